@@ -1,0 +1,54 @@
+#include "common/Tips.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QMouseEvent>
+
+namespace common {
+
+TipsFilter::TipsFilter(QWidget* window, const std::vector<std::pair<QString, QString>>& tips,
+                       const std::vector<QWidget*>& backgrounds, Writer writer)
+    : QObject(window)
+    , writer_(std::move(writer)) {
+    for (const auto& [name, tip] : tips) {
+        if (auto* control = window->findChild<QWidget*>(name))
+            watch(control, tip);
+    }
+    for (QWidget* background : backgrounds) {
+        background->setMouseTracking(true);
+        background->installEventFilter(this);
+        backgrounds_.insert(background, true);
+    }
+}
+
+void TipsFilter::watch(QWidget* widget, const QString& tip) {
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+    tips_.insert(widget, tip);
+    // Lists and text areas receive the mouse on their viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        watch(area->viewport(), tip);
+}
+
+bool TipsFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseMove && event->type() != QEvent::Enter)
+        return false;
+    if (auto found = tips_.constFind(watched); found != tips_.constEnd()) {
+        writer_(*found);
+        // A plain move over a control stops here, so that its window's background does not
+        // clear the tip again; a drag goes on to the control.
+        if (event->type() == QEvent::MouseMove) {
+            auto* move = static_cast<QMouseEvent*>(event);
+            if (move->buttons() == Qt::NoButton) {
+                event->accept();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseMove && backgrounds_.contains(watched))
+        writer_(QString());
+    return false;
+}
+
+} // namespace common
