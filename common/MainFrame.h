@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QString>
 
+class QWidget;
+
 namespace platform {
 struct Services;
 }
@@ -20,6 +22,8 @@ public:
     virtual ~MainFrame() = default;
 
     virtual platform::Services& services() = 0;
+    // The main window itself, owner of the modal boxes.
+    virtual QWidget* window() = 0;
 
     // The tips line at the bottom of the main window; "" clears it.
     virtual void setTip(const QString& tip) = 0;
@@ -51,6 +55,10 @@ public:
     virtual calling::Calvora& compteur() = 0;
     virtual bool isAgendaOpen() const = 0;
     virtual bool isCompteurOpen() const = 0;
+
+    // Sets a child window's outer size in twips and centres it in the client area, each half
+    // rounded toward zero.
+    virtual void placeChild(QWidget* child, int widthTwips, int heightTwips) = 0;
 
     // Makes an open child window visible and brings it to the front; hides it.
     virtual void showChild(QWidget* child) = 0;

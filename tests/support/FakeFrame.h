@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TestServices.h"
+
+#include "common/MainFrame.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+namespace calling {
+class Agenda;
+class Calvora;
+} // namespace calling
+
+namespace testing {
+
+// A main window for tests of the child windows: a plain host widget whose client area is
+// 8740 x 7065 twips, toolbar buttons as numbers, the children as child widgets of the host.
+class FakeFrame : public common::MainFrame {
+public:
+    explicit FakeFrame(const QString& programFolder);
+    ~FakeFrame() override;
+
+    platform::Services& services() override { return *test.services; }
+    QWidget* window() override { return &host; }
+    void setTip(const QString& tip) override { tip_ = tip; }
+    QString tip() const override { return tip_; }
+    bool communicationEnCours() const override { return enCours_; }
+    void setCommunicationEnCours(bool enCours) override { enCours_ = enCours; }
+    int portNumber() const override { return port; }
+    int buttonValue(int button) const override { return buttons_.value(button, 0); }
+    void setButtonValue(int button, int value) override { buttons_[button] = value; }
+    QSize scaleSize() const override { return client; }
+    QString dateDuJour() const override { return dateDuJour_; }
+    void setDateDuJour(const QString& day) override { dateDuJour_ = day; }
+    bool& etatFlash() override { return etatFlash_; }
+    calling::Agenda& agenda() override;
+    calling::Calvora& compteur() override;
+    bool isAgendaOpen() const override { return !agenda_.isNull(); }
+    bool isCompteurOpen() const override { return !compteur_.isNull(); }
+    void placeChild(QWidget* child, int widthTwips, int heightTwips) override;
+    void showChild(QWidget* child) override;
+    void hideChild(QWidget* child) override;
+    void closeChild(QWidget* child) override;
+
+    TestServices test;
+    QWidget host;
+    QSize client{8740, 7065};
+    int port = 2;
+    int agendaLoads = 0;
+    int compteurLoads = 0;
+
+private:
+    QString tip_;
+    bool enCours_ = false;
+    QMap<int, int> buttons_;
+    QString dateDuJour_;
+    bool etatFlash_ = false;
+    QPointer<calling::Agenda> agenda_;
+    QPointer<calling::Calvora> compteur_;
+};
+
+} // namespace testing
