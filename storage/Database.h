@@ -38,6 +38,10 @@ private:
 
 class Recordset;
 
+// The French alphabetical order, regardless of case, registered on every handle under this
+// name for use in SQL (COLLATE FRENCH); never written into a file's schema.
+inline constexpr const char* FrenchCollation = "FRENCH";
+
 // One handle on a database file. Each window keeps its own; handles and processes share the
 // file for reading and writing.
 class Database {
