@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -298,17 +299,24 @@ QStringList unknownLinks(const HelpDocument& document) {
     return unknown;
 }
 
+// Text as rich text, the blank before French double punctuation and inside quotation marks
+// made non-breaking so that a line never starts with ":" or "»".
+QString richText(const QString& text) {
+    static const QRegularExpression breakable(QStringLiteral(" (?=[:;!?»])|(?<=«) "));
+    return text.toHtmlEscaped().replace(breakable, QStringLiteral("&nbsp;"));
+}
+
 QString topicHtml(const HelpTopic& topic) {
     const auto inline_ = [](const QString& line) {
         QString html;
         for (const HelpSpan& span : splitLinks(line)) {
             if (span.link.isEmpty()) {
-                html += span.text.toHtmlEscaped();
+                html += richText(span.text);
                 continue;
             }
             const QString target = LinkScheme + QLatin1Char(':') +
                                    QString::fromLatin1(QUrl::toPercentEncoding(span.link));
-            html += QStringLiteral("<a href=\"%1\">%2</a>").arg(target, span.text.toHtmlEscaped());
+            html += QStringLiteral("<a href=\"%1\">%2</a>").arg(target, richText(span.text));
         }
         return html;
     };

@@ -245,11 +245,14 @@ void TestHelpFile::splitsLinks() {
 
 void TestHelpFile::rendersEscapedTextAndLinks() {
     const HelpDocument document = platform::parseHelp(
-        "= T\n@ K\nSi a < b & c, voir [[Répertoire téléphonique|le répertoire]].\n\n- <i>\n");
+        "= T\n@ K\nSi a < b & c, voir [[Répertoire téléphonique|le répertoire]].\n\n- <i>\n\n"
+        "Cliquez sur « Stop » : fini ; vraiment ?\n");
     QVERIFY(document.ok());
     const QString html = platform::topicHtml(document.topics.at(0));
     QVERIFY(html.contains(QStringLiteral("a &lt; b &amp; c")));
     QVERIFY(html.contains(QStringLiteral("<li style=\"white-space: pre-wrap\">&lt;i&gt;</li>")));
+    QVERIFY(html.contains(
+        QStringLiteral("Cliquez sur «&nbsp;Stop&nbsp;»&nbsp;: fini&nbsp;; vraiment&nbsp;?")));
     const QRegularExpressionMatch link =
         QRegularExpression(QStringLiteral("<a href=\"([^\"]*)\">le répertoire</a>")).match(html);
     QVERIFY(link.hasMatch());
