@@ -2,17 +2,44 @@
 
 namespace platform {
 
-namespace {
-// Placeholder until the viewer lands: shows nothing.
-class NoHelp : public HelpEngine {
-public:
-    void showTopic(const QString&, const QString&, QWidget*) override {}
-    void searchKeyword(const QString&, const QString&, QWidget*) override {}
-};
-} // namespace
+HelpViewer::~HelpViewer() {
+    delete window_.data();
+}
+
+HelpWindow* HelpViewer::open(QWidget* owner) {
+    if (!window_) {
+        window_ = new HelpWindow;
+        if (owner) {
+            QRect place = window_->frameGeometry();
+            place.moveCenter(owner->window()->frameGeometry().center());
+            window_->move(place.topLeft());
+        }
+    }
+    return window_;
+}
+
+void HelpViewer::showTopic(const QString& helpFile, const QString& keyword, QWidget* owner) {
+    HelpWindow* window = open(owner);
+    if (window->load(helpFile))
+        window->showKeyword(keyword);
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void HelpViewer::searchKeyword(const QString& helpFile, const QString& partial, QWidget* owner) {
+    HelpWindow* window = open(owner);
+    if (window->load(helpFile))
+        window->showSearch(partial);
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 std::unique_ptr<HelpEngine> makeHelpViewer() {
-    return std::make_unique<NoHelp>();
+    return std::make_unique<HelpViewer>();
 }
 
 } // namespace platform
