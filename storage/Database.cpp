@@ -50,9 +50,13 @@ QString shown(const QString& path) {
                       QStringLiteral("Aucun enregistrement en cours."));
 }
 
-[[noreturn]] void closedSet() {
-    throw EngineError(EngineError::Closed,
-                      QStringLiteral("Ce jeu d'enregistrements est fermé ou n'a pas été ouvert."));
+// The record set's state, or the error of a set closed or never opened.
+template <typename Impl> Impl& opened(const std::unique_ptr<Impl>& d) {
+    if (!d)
+        throw EngineError(EngineError::Closed,
+                          QStringLiteral("Ce jeu d'enregistrements est fermé ou n'a pas été "
+                                         "ouvert."));
+    return *d;
 }
 
 // --- values -------------------------------------------------------------------------------------
@@ -293,6 +297,7 @@ constexpr std::uint64_t SignBit = std::uint64_t(1) << 63;
 class RowCopy {
 public:
     enum Tag : char { Null, Integer, Real, Text, Blob, Key };
+    static constexpr int MaxFields = 64;
 
     // Copies the result columns firstColumn.. of the statement's current row; a column listed in
     // keyColumns (the rowid itself) is only tagged.
@@ -303,7 +308,7 @@ public:
             const void* bytes;
             std::uint32_t length;
         };
-        Read reads[64];
+        Read reads[MaxFields];
         std::size_t size = 0;
         for (int i = 0; i < count; ++i) {
             const int c = firstColumn + i;
@@ -570,6 +575,12 @@ ScanResult scanSet(sqlite3* db, const QString& path, const Table& table,
             EngineError::Other,
             QStringLiteral("Trop d'enregistrements dans la table « %1 ».").arg(table.name));
 
+    // The arrays were sized for the whole table: a search finds far fewer.
+    if (rowids.size() < rowids.capacity() / 2) {
+        rowids.shrink_to_fit();
+        records.shrink_to_fit();
+        ids.shrink_to_fit();
+    }
     if (width == 0 && !keyDescending) {
         if (fields)
             result.rows->records = std::move(records);
@@ -828,6 +839,8 @@ struct Recordset::Impl {
     static constexpr std::chrono::milliseconds Freshness{50};
     Statement windowStatement;
     Window window;
+    std::size_t slot = 0;  // the current record's place in the window
+    bool backward = false; // the last move went towards the first record
 
     // The fields copied by the opening scan, used while the file is known unchanged since: no
     // write through this process, and the file's data version the same (checked again after
@@ -839,8 +852,6 @@ struct Recordset::Impl {
     std::size_t copyCheckedPosition = std::size_t(-1);
     int readsSinceCheck = 0;
     Statement versionStatement;
-    bool backward = false; // the last move went towards the first record
-    std::size_t slot = 0;  // the current record's place in the window
 
     Pending pending = Pending::None;
     qint64 editKey = 0;
@@ -1034,6 +1045,40 @@ struct Recordset::Impl {
         if (!window.present[slot])
             noCurrentRecord(); // deleted through another handle
         return cellValue(window.cells[slot * fields.size() + std::size_t(index)]);
+    }
+
+    bool bof() {
+        ensureKeys();
+        return where == Where::Bof || where == Where::BofEof;
+    }
+
+    bool eof() {
+        ensureKeys();
+        return where == Where::Eof || where == Where::BofEof;
+    }
+
+    void addNew() {
+        requireWritable();
+        dropPending();
+        pending = Pending::Add;
+    }
+
+    void edit() {
+        requireWritable();
+        dropPending();
+        editKey = current();
+        pending = Pending::Edit;
+    }
+
+    void setField(const QString& name, const QVariant& value) {
+        requireWritable();
+        const int index = fieldIndex(name);
+        if (pending == Pending::None)
+            throw EngineError(EngineError::NoEdit,
+                              QStringLiteral("Le champ « %1 » ne peut être changé qu'après un "
+                                             "ajout ou une modification commencés.")
+                                  .arg(name));
+        values[std::size_t(fields[std::size_t(index)])] = value;
     }
 
     void requireRecords() {
@@ -1289,7 +1334,7 @@ Recordset Database::openSelect(const QString& select, const QVariantList& values
 
     // The scan and the data version in one read transaction, so that the copy of the fields is
     // known to match that version.
-    const bool copying = sqlite3_get_autocommit(db_) &&
+    const bool copying = impl->fields.size() <= RowCopy::MaxFields && sqlite3_get_autocommit(db_) &&
                          sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     impl->copyGeneration = writeGeneration.load(std::memory_order_acquire);
     try {
@@ -1329,114 +1374,77 @@ void Recordset::close() {
     d.reset();
 }
 
-#define REQUIRE_OPEN                                                                               \
-    if (!d)                                                                                        \
-    closedSet()
-
 bool Recordset::bof() const {
-    REQUIRE_OPEN;
-    d->ensureKeys();
-    return d->where == Impl::Where::Bof || d->where == Impl::Where::BofEof;
+    return opened(d).bof();
 }
 
 bool Recordset::eof() const {
-    REQUIRE_OPEN;
-    d->ensureKeys();
-    return d->where == Impl::Where::Eof || d->where == Impl::Where::BofEof;
+    return opened(d).eof();
 }
 
 int Recordset::recordCount() const {
-    REQUIRE_OPEN;
-    return d->count();
+    return opened(d).count();
 }
 
 void Recordset::moveFirst() {
-    REQUIRE_OPEN;
-    d->moveFirst();
+    opened(d).moveFirst();
 }
 
 void Recordset::moveLast() {
-    REQUIRE_OPEN;
-    d->moveLast();
+    opened(d).moveLast();
 }
 
 void Recordset::moveNext() {
-    REQUIRE_OPEN;
-    d->moveNext();
+    opened(d).moveNext();
 }
 
 void Recordset::movePrevious() {
-    REQUIRE_OPEN;
-    d->movePrevious();
+    opened(d).movePrevious();
 }
 
 bool Recordset::findFirst(const QString& field, const QVariant& value) {
-    REQUIRE_OPEN;
-    return d->findFirst(field, value);
+    return opened(d).findFirst(field, value);
 }
 
 QVariant Recordset::field(int position) const {
-    REQUIRE_OPEN;
-    return d->field(position);
+    return opened(d).field(position);
 }
 
 QVariant Recordset::field(const QString& name) const {
-    REQUIRE_OPEN;
-    return d->field(d->fieldIndex(name));
+    Impl& impl = opened(d);
+    return impl.field(impl.fieldIndex(name));
 }
 
 int Recordset::fieldCount() const {
-    REQUIRE_OPEN;
-    return int(d->fields.size());
+    return int(opened(d).fields.size());
 }
 
 void Recordset::addNew() {
-    REQUIRE_OPEN;
-    d->requireWritable();
-    d->dropPending();
-    d->pending = Impl::Pending::Add;
+    opened(d).addNew();
 }
 
 void Recordset::edit() {
-    REQUIRE_OPEN;
-    d->requireWritable();
-    d->dropPending();
-    d->editKey = d->current();
-    d->pending = Impl::Pending::Edit;
+    opened(d).edit();
 }
 
 void Recordset::setField(const QString& name, const QVariant& value) {
-    REQUIRE_OPEN;
-    d->requireWritable();
-    const int index = d->fieldIndex(name);
-    if (d->pending == Impl::Pending::None)
-        throw EngineError(EngineError::NoEdit,
-                          QStringLiteral("Le champ « %1 » ne peut être changé qu'après un ajout "
-                                         "ou une modification commencés.")
-                              .arg(name));
-    d->values[std::size_t(d->fields[std::size_t(index)])] = value;
+    opened(d).setField(name, value);
 }
 
 void Recordset::update() {
-    REQUIRE_OPEN;
-    d->update();
+    opened(d).update();
 }
 
 void Recordset::cancelUpdate() {
-    REQUIRE_OPEN;
-    d->dropPending();
+    opened(d).dropPending();
 }
 
 void Recordset::remove() {
-    REQUIRE_OPEN;
-    d->remove();
+    opened(d).remove();
 }
 
 qint64 Recordset::currentKey() const {
-    REQUIRE_OPEN;
-    return d->current();
+    return opened(d).current();
 }
-
-#undef REQUIRE_OPEN
 
 } // namespace storage

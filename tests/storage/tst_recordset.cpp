@@ -449,6 +449,36 @@ private slots:
         QCOMPARE(last.field(0).toInt(), 7);
     }
 
+    // After a write the set reads the file again, window by window, in both directions.
+    void readsEveryRecordAfterAWrite() {
+        Recordset calls = log_->openTable(QStringLiteral("Comm"));
+        QStringList expected;
+        for (int i = 300; i > 0; --i) {
+            const QString name = QStringLiteral("Nom %1").arg(i, 3, 10, QLatin1Char('0'));
+            add(calls, {{QStringLiteral("Noms"), name}, {QStringLiteral("Num"), "01"}});
+            expected.prepend(name);
+        }
+        Recordset set = log_->openDynaset(
+            QStringLiteral("SELECT Noms, Num FROM Comm WHERE Noms LIKE ? ORDER BY Noms"),
+            {"Nom *"});
+        QCOMPARE(set.recordCount(), 300);
+        set.moveLast();
+        set.edit();
+        set.setField(QStringLiteral("Num"), QStringLiteral("02"));
+        set.update();
+
+        QStringList forward;
+        for (set.moveFirst(); !set.eof(); set.moveNext())
+            forward << set.field(0).toString();
+        QCOMPARE(forward, expected);
+        QStringList backward;
+        for (set.moveLast(); !set.bof(); set.movePrevious())
+            backward.prepend(set.field(0).toString());
+        QCOMPARE(backward, expected);
+        set.moveLast();
+        QCOMPARE(set.field(1).toString(), QStringLiteral("02"));
+    }
+
     void closedSetRefusesUse() {
         Recordset set = db_->openDynaset(DirectoryOrder);
         QVERIFY(set.isOpen());
