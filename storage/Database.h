@@ -48,7 +48,7 @@ class Recordset;
 inline constexpr const char* FrenchCollation = "FRENCH";
 
 // One handle on a database file. Each window keeps its own; handles and processes share the
-// file for reading and writing.
+// file for reading and writing. A handle and its record sets serve one thread at a time.
 class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens an existing database file. Throws EngineError when it is missing or no database.
@@ -77,11 +77,11 @@ private:
     sqlite3* db_;
     QString path_;
     std::unique_ptr<Schema> schema_;
-    friend class Recordset;
 };
 
 // A record set: keys in query order, fields read when asked so that what another handle stored
-// shows. Moves and edits throw EngineError on failure.
+// shows (at once for a handle of this program, within 50 ms for another process); a record
+// deleted meanwhile reads as no current record. Moves and edits throw EngineError on failure.
 class Recordset {
 public:
     Recordset();
