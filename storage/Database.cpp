@@ -291,7 +291,7 @@ void shiftIn(std::uint64_t& high, std::uint64_t& low, int bits, std::uint64_t va
 
 constexpr std::uint64_t SignBit = std::uint64_t(1) << 63;
 
-// The fields of the records as the opening scan read them, each record encoded in one piece:
+// The fields of the records as the opening scan read them, each record encoded in one block:
 // per field a tag, then 8 bytes for a number, or a length and the bytes for a text or a blob.
 // The record's key is not copied: it is the set's key.
 class RowCopy {
