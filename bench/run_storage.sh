@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Times the name listing's dynaset (open, then read every field of every record) over a call log
+# of N calls (1,000,000 unless given), against the sqlite3 tool's own sorted query over the same
+# file. Prints both times and their ratio (ours / sqlite3; the goal is 1.0 or less).
+#   bench/run_storage.sh [N]        BUILD=<build folder> to use another build
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD:-$top/build}
+count=${1:-1000000}
+
+command -v sqlite3 >/dev/null || { echo "sqlite3 is needed: apt-get install sqlite3" >&2; exit 1; }
+if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target gen_calllog dynaset_open -j "$(nproc)" >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+file=$work/Calvora.mdb
+"$build/bench/gen_calllog" "$file" "$count"
+cat "$file" >/dev/null # the same warm cache for both
+
+now() { date +%s.%N; }
+
+start=$(now)
+"$build/bench/dynaset_open" "$file"
+ours=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')
+
+start=$(now)
+sqlite3 "$file" "SELECT Idx, Num, Noms, Dates, Heures, Durees FROM Comm ORDER BY Noms COLLATE NOCASE, Num COLLATE NOCASE, Idx" >/dev/null
+tool=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')
+
+echo "calls: $count"
+echo "dynaset (French order), open and read every field: $ours s"
+echo "sqlite3 tool, ORDER BY ... COLLATE NOCASE to /dev/null: $tool s"
+awk -v a="$ours" -v b="$tool" 'BEGIN { printf "ratio: %.2f\n", a / b }'
