@@ -73,27 +73,33 @@ bool hasTextAffinity(const QString& declared) {
     return type.contains(u"CHAR") || type.contains(u"CLOB") || type.contains(u"TEXT");
 }
 
-// Finds the table (its name in any case) and its columns. False when there is no such table.
-bool readSchema(sqlite3* db, const QString& table, Schema& schema) {
+enum class SchemaRead { Found, NoTable, Failed };
+
+// Finds the table (its name in any case) and its columns.
+SchemaRead readSchema(sqlite3* db, const QString& table, Schema& schema) {
     Statement find = prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
                                                 "'table' AND name = ?1 COLLATE NOCASE"));
     if (!find)
-        return false;
+        return SchemaRead::Failed;
     bindText(find.get(), 1, table);
-    if (sqlite3_step(find.get()) != SQLITE_ROW)
-        return false;
+    const int found = sqlite3_step(find.get());
+    if (found == SQLITE_DONE)
+        return SchemaRead::NoTable;
+    if (found != SQLITE_ROW)
+        return SchemaRead::Failed;
     schema.table = columnText(find.get(), 0);
 
     Statement info =
         prepare(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1)"));
     if (!info)
-        return false;
+        return SchemaRead::Failed;
     bindText(info.get(), 1, schema.table);
-    while (sqlite3_step(info.get()) == SQLITE_ROW)
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
         schema.columns.append(Column{columnText(info.get(), 0),
                                      hasTextAffinity(columnText(info.get(), 1)),
                                      sqlite3_column_int(info.get(), 2)});
-    return !schema.columns.isEmpty();
+    return rc == SQLITE_DONE ? SchemaRead::Found : SchemaRead::Failed;
 }
 
 // A name taken from the file's own schema, quoted for SQL.
@@ -236,7 +242,13 @@ int ReportEngine::run() {
     }
     sqlite3* db = database->handle();
     Schema schema;
-    if (!readSchema(db, layout->table, schema)) {
+    const SchemaRead read = readSchema(db, layout->table, schema);
+    if (read == SchemaRead::Failed) {
+        return fail(ReportDatabaseUnavailable,
+                    QStringLiteral("La base de données \"%1\" ne peut pas être lue : %2")
+                        .arg(shown(dataFile), QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    if (read == SchemaRead::NoTable) {
         return fail(ReportUnknownTable,
                     QStringLiteral("La table « %1 » n'existe pas dans la base de données \"%2\".")
                         .arg(layout->table, shown(dataFile)));
