@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace common {
 
@@ -115,6 +116,104 @@ QString collated(const Column& c) {
                   : quoted(c.name);
 }
 
+// Why a run stops: the number and the message the caller gets.
+struct Failure {
+    int number;
+    QString message;
+};
+
+std::optional<Failure> loadTemplate(const QString& path, std::optional<ReportTemplate>& layout) {
+    if (path.isEmpty())
+        return Failure{ReportTemplateMissing, QStringLiteral("Aucun modèle d'état n'est indiqué.")};
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return Failure{ReportTemplateMissing,
+                       QStringLiteral("Le modèle d'état \"%1\" est introuvable ou illisible.")
+                           .arg(shown(path))};
+    }
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode(file.readAll());
+    if (decode.hasError()) {
+        return Failure{
+            ReportTemplateMalformed,
+            QStringLiteral("Le modèle d'état \"%1\" n'est pas un texte UTF-8.").arg(shown(path))};
+    }
+    QString why;
+    layout = parseReportTemplate(text, why);
+    if (!layout) {
+        return Failure{
+            ReportTemplateMalformed,
+            QStringLiteral("Le modèle d'état \"%1\" est incorrect, %2.").arg(shown(path), why)};
+    }
+    return std::nullopt;
+}
+
+// The SELECT over the template's table: its detail fields, the records in the range, in the
+// order of the sort fields. Every name comes from the file's schema; the range's two texts are
+// bound to ?1 and ?2.
+std::optional<Failure> selectStatement(const Schema& schema, const ReportTemplate& layout,
+                                       const QList<FieldRef>& sorts,
+                                       const std::optional<SelectionRange>& range, QString& sql) {
+    std::optional<Failure> failure;
+    const auto column = [&](const QString& table, const QString& field) -> const Column* {
+        if (table.compare(layout.table, Qt::CaseInsensitive) != 0) {
+            failure =
+                Failure{ReportUnknownTable,
+                        QStringLiteral("La table « %1 » n'est pas celle du modèle d'état (« %2 »).")
+                            .arg(table, layout.table)};
+            return nullptr;
+        }
+        const Column* found = schema.find(field);
+        if (!found) {
+            failure = Failure{ReportUnknownField,
+                              QStringLiteral("Le champ « %1 » n'existe pas dans la table « %2 ».")
+                                  .arg(field, schema.table)};
+        }
+        return found;
+    };
+
+    QStringList selected;
+    for (const QString& field : layout.fields()) {
+        const Column* c = column(layout.table, field);
+        if (!c)
+            return failure;
+        selected.append(quoted(c->name));
+    }
+    sql = QStringLiteral("SELECT %1 FROM %2")
+              .arg(selected.isEmpty() ? QStringLiteral("NULL") : selected.join(u", "),
+                   quoted(schema.table));
+    if (range) {
+        const Column* c = column(range->ref.table, range->ref.field);
+        if (!c)
+            return failure;
+        sql += QStringLiteral(" WHERE %1 BETWEEN ?1 AND ?2").arg(collated(*c));
+    }
+
+    QStringList order;
+    QList<const Column*> ordered;
+    for (const FieldRef& ref : sorts) {
+        const Column* c = column(ref.table, ref.field);
+        if (!c)
+            return failure;
+        order.append(collated(*c));
+        ordered.append(c);
+    }
+    // Records that tie on the sort fields come in the order of the primary key, so that a
+    // report is the same at every run.
+    QList<const Column*> key;
+    for (const Column& c : schema.columns)
+        if (c.pk > 0)
+            key.append(&c);
+    std::sort(key.begin(), key.end(),
+              [](const Column* a, const Column* b) { return a->pk < b->pk; });
+    for (const Column* c : key)
+        if (!ordered.contains(c))
+            order.append(collated(*c));
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
+    return std::nullopt;
+}
+
 } // namespace
 
 ReportEngine::ReportEngine(QObject* parent)
@@ -170,6 +269,9 @@ int ReportEngine::setAction(int action) {
 int ReportEngine::run() {
     errorNumber_ = ReportOk;
     errorMessage_.clear();
+    const auto stop = [this](const Failure& f) {
+        return fail(f.number, f.message);
+    };
 
     if (destination_ != ToFile || printFileType_ != TextFile) {
         return fail(ReportUnsupportedSetting,
@@ -186,31 +288,10 @@ int ReportEngine::run() {
         }
     }
 
-    // The template.
-    if (reportFile_.isEmpty())
-        return fail(ReportTemplateMissing, QStringLiteral("Aucun modèle d'état n'est indiqué."));
-    QFile templateFile(reportFile_);
-    if (!QFileInfo(reportFile_).isFile() || !templateFile.open(QIODevice::ReadOnly)) {
-        return fail(ReportTemplateMissing,
-                    QStringLiteral("Le modèle d'état \"%1\" est introuvable ou illisible.")
-                        .arg(shown(reportFile_)));
-    }
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString templateText = decode(templateFile.readAll());
-    if (decode.hasError()) {
-        return fail(ReportTemplateMalformed,
-                    QStringLiteral("Le modèle d'état \"%1\" n'est pas un texte UTF-8.")
-                        .arg(shown(reportFile_)));
-    }
-    QString why;
-    const auto layout = parseReportTemplate(templateText, why);
-    if (!layout) {
-        return fail(ReportTemplateMalformed,
-                    QStringLiteral("Le modèle d'état \"%1\" est incorrect, %2.")
-                        .arg(shown(reportFile_), why));
-    }
+    std::optional<ReportTemplate> layout;
+    if (const auto failure = loadTemplate(reportFile_, layout))
+        return stop(*failure);
 
-    // What the caller asks of the records.
     QList<FieldRef> sortRefs;
     for (const QString& text : std::as_const(sortFields_)) {
         const auto ref = parseSortField(text);
@@ -253,67 +334,17 @@ int ReportEngine::run() {
                     QStringLiteral("La table « %1 » n'existe pas dans la base de données \"%2\".")
                         .arg(layout->table, shown(dataFile)));
     }
-    const auto column = [&](const QString& table, const QString& field,
-                            const Column*& found) -> int {
-        if (table.compare(layout->table, Qt::CaseInsensitive) != 0) {
-            return fail(ReportUnknownTable,
-                        QStringLiteral("La table « %1 » n'est pas celle du modèle d'état (« %2 »).")
-                            .arg(table, layout->table));
-        }
-        found = schema.find(field);
-        if (!found) {
-            return fail(ReportUnknownField,
-                        QStringLiteral("Le champ « %1 » n'existe pas dans la table « %2 ».")
-                            .arg(field, schema.table));
-        }
-        return ReportOk;
-    };
-
-    QStringList selected;
-    for (const QString& field : layout->fields()) {
-        const Column* c = nullptr;
-        if (column(layout->table, field, c) != ReportOk)
-            return errorNumber_;
-        selected.append(quoted(c->name));
-    }
-    QString sql = QStringLiteral("SELECT %1 FROM %2")
-                      .arg(selected.isEmpty() ? QStringLiteral("NULL") : selected.join(u", "),
-                           quoted(schema.table));
-    if (formula.range) {
-        const Column* c = nullptr;
-        if (column(formula.range->ref.table, formula.range->ref.field, c) != ReportOk)
-            return errorNumber_;
-        sql += QStringLiteral(" WHERE %1 BETWEEN ?1 AND ?2").arg(collated(*c));
-    }
-    QStringList order;
-    QList<const Column*> ordered;
-    for (const FieldRef& ref : sortRefs) {
-        const Column* c = nullptr;
-        if (column(ref.table, ref.field, c) != ReportOk)
-            return errorNumber_;
-        order.append(collated(*c));
-        ordered.append(c);
-    }
-    // Records that tie on the sort fields come in the order of the primary key, so that a
-    // report is the same at every run.
-    QList<const Column*> key;
-    for (const Column& c : schema.columns)
-        if (c.pk > 0)
-            key.append(&c);
-    std::sort(key.begin(), key.end(),
-              [](const Column* a, const Column* b) { return a->pk < b->pk; });
-    for (const Column* c : key)
-        if (!ordered.contains(c))
-            order.append(collated(*c));
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
-
-    Statement query = prepare(db, sql);
-    if (!query) {
+    QString sql;
+    if (const auto failure = selectStatement(schema, *layout, sortRefs, formula.range, sql))
+        return stop(*failure);
+    const auto readFailed = [&] {
         return fail(ReportReadFailed,
                     QStringLiteral("La lecture de la table « %1 » a échoué : %2")
                         .arg(schema.table, QString::fromUtf8(sqlite3_errmsg(db))));
-    }
+    };
+    Statement query = prepare(db, sql);
+    if (!query)
+        return readFailed();
     if (formula.range) {
         bindText(query.get(), 1, formula.range->start);
         bindText(query.get(), 2, formula.range->end);
@@ -338,7 +369,7 @@ int ReportEngine::run() {
 
     for (const QString& line : std::as_const(layout->header))
         writeLine(line);
-    const int fieldCount = int(selected.size());
+    const int fieldCount = int(layout->fields().size());
     QStringList values;
     for (;;) {
         const int rc = sqlite3_step(query.get());
@@ -346,9 +377,7 @@ int ReportEngine::run() {
             break;
         if (rc != SQLITE_ROW) {
             out.cancelWriting();
-            return fail(ReportReadFailed,
-                        QStringLiteral("La lecture de la table « %1 » a échoué : %2")
-                            .arg(schema.table, QString::fromUtf8(sqlite3_errmsg(db))));
+            return readFailed();
         }
         values.clear();
         for (int i = 0; i < fieldCount; ++i)
