@@ -42,15 +42,15 @@ qsizetype readField(const QString& text, qsizetype pos, ReportSegment& segment, 
     }
     segment.field = name;
     if (colon >= 0) {
-        QString spec = inside.mid(colon + 1);
-        if (spec.startsWith(u'<') || spec.startsWith(u'>')) {
-            segment.alignRight = spec.front() == u'>';
-            spec.remove(0, 1);
+        QString format = inside.mid(colon + 1);
+        if (format.startsWith(u'<') || format.startsWith(u'>')) {
+            segment.alignRight = format.front() == u'>';
+            format.remove(0, 1);
         }
-        bool digits = !spec.isEmpty() && spec.size() <= 3;
-        for (QChar c : spec)
+        bool digits = !format.isEmpty() && format.size() <= 3;
+        for (QChar c : format)
             digits = digits && c >= u'0' && c <= u'9';
-        const int width = digits ? spec.toInt() : 0;
+        const int width = digits ? format.toInt() : 0;
         if (width < 1 || width > MaxWidth) {
             error = QStringLiteral("largeur incorrecte pour le champ « %1 » (de 1 à %2)")
                         .arg(name)
