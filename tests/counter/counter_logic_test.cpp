@@ -41,20 +41,20 @@ void CounterLogicTest::dayOfCounter_data() {
     QTest::addColumn<bool>("samedi");
     QTest::addColumn<bool>("dimanche");
     QTest::addColumn<bool>("ferie");
-    QTest::newRow("tuesday") << QDate(2000, 1, 4) << "04/01/00" << "mardi 04/01/00" << true
-                             << false << false << false;
-    QTest::newRow("monday holiday") << QDate(2000, 1, 3) << "03/01/00" << "lundi 03/01/00"
-                                    << true << false << false << false;
-    QTest::newRow("new year saturday") << QDate(2000, 1, 1) << "01/01/00" << "samedi 01/01/00"
-                                       << false << true << false << true;
-    QTest::newRow("sunday") << QDate(2024, 3, 17) << "17/03/24" << "dimanche 17/03/24" << false
-                            << false << true << false;
+    QTest::newRow("tuesday") << QDate(2000, 1, 4) << "04/01/00"
+                             << "mardi 04/01/00" << true << false << false << false;
+    QTest::newRow("monday holiday") << QDate(2000, 1, 3) << "03/01/00"
+                                    << "lundi 03/01/00" << true << false << false << false;
+    QTest::newRow("new year saturday") << QDate(2000, 1, 1) << "01/01/00"
+                                       << "samedi 01/01/00" << false << true << false << true;
+    QTest::newRow("sunday") << QDate(2024, 3, 17) << "17/03/24"
+                            << "dimanche 17/03/24" << false << false << true << false;
     QTest::newRow("christmas wednesday") << QDate(2024, 12, 25) << "25/12/24"
                                          << "mercredi 25/12/24" << true << false << false << true;
-    QTest::newRow("thursday") << QDate(2026, 1, 1) << "01/01/26" << "jeudi 01/01/26" << true
-                              << false << false << true;
-    QTest::newRow("friday") << QDate(1999, 12, 31) << "31/12/99" << "vendredi 31/12/99" << true
-                            << false << false << false;
+    QTest::newRow("thursday") << QDate(2026, 1, 1) << "01/01/26"
+                              << "jeudi 01/01/26" << true << false << false << true;
+    QTest::newRow("friday") << QDate(1999, 12, 31) << "31/12/99"
+                            << "vendredi 31/12/99" << true << false << false << false;
 }
 
 void CounterLogicTest::dayOfCounter() {
@@ -98,14 +98,14 @@ void CounterLogicTest::tariffBand_data() {
     QTest::newRow("saturday 15:00") << saturday << QTime(15, 0, 0) << Tariff::Reduit;
     QTest::newRow("sunday 10:00") << sunday << QTime(10, 0, 0) << Tariff::Reduit;
     QTest::newRow("sunday 15:00") << sunday << QTime(15, 0, 0) << Tariff::Reduit;
-    QTest::newRow("1 jan on a tuesday 10:00") << QDate(2002, 1, 1) << QTime(10, 0, 0)
-                                              << Tariff::Reduit;
-    QTest::newRow("25 dec on a monday 15:00") << QDate(2006, 12, 25) << QTime(15, 0, 0)
-                                              << Tariff::Reduit;
-    QTest::newRow("1 jan on a saturday 10:00") << QDate(2000, 1, 1) << QTime(10, 0, 0)
-                                               << Tariff::Reduit;
-    QTest::newRow("24 dec weekday 10:00") << QDate(2024, 12, 24) << QTime(10, 0, 0)
-                                          << Tariff::Plein;
+    QTest::newRow("1 jan on a tuesday 10:00")
+        << QDate(2002, 1, 1) << QTime(10, 0, 0) << Tariff::Reduit;
+    QTest::newRow("25 dec on a monday 15:00")
+        << QDate(2006, 12, 25) << QTime(15, 0, 0) << Tariff::Reduit;
+    QTest::newRow("1 jan on a saturday 10:00")
+        << QDate(2000, 1, 1) << QTime(10, 0, 0) << Tariff::Reduit;
+    QTest::newRow("24 dec weekday 10:00")
+        << QDate(2024, 12, 24) << QTime(10, 0, 0) << Tariff::Plein;
 }
 
 void CounterLogicTest::tariffBand() {
@@ -151,9 +151,9 @@ void CounterLogicTest::elapsedText() {
 }
 
 static calling::CallReportEntry sampleEntry() {
-    return {QStringLiteral("0123456789"), QStringLiteral("Dupont, Émile"),
+    return {QStringLiteral("0123456789"),     QStringLiteral("Dupont, Émile"),
             QStringLiteral("MARDI 04/01/00"), QStringLiteral("14:05:09"),
-            QStringLiteral("01:02:05"), QStringLiteral("Tarif Réduit")};
+            QStringLiteral("01:02:05"),       QStringLiteral("Tarif Réduit")};
 }
 
 void CounterLogicTest::blockLines() {
@@ -187,7 +187,8 @@ void CounterLogicTest::blockBytes() {
                                 " Date d'appel ============> MARDI 04/01/00\r\n"
                                 " Heure d'appel ===========> 14:05:09\r\n"
                                 " Temps de communication ==> 01:02:05\r\n"
-                                " Libell\xc3\xa9 =================> Tarif R\xc3\xa9" "duit\r\n"
+                                " Libell\xc3\xa9 =================> Tarif R\xc3\xa9"
+                                "duit\r\n"
                                 "\r\n"
                                 "***********************************************\r\n";
     QCOMPARE(bytes, expected);
@@ -263,7 +264,8 @@ void CounterLogicTest::decodeFallsBackToWindows1252() {
     const QString path = dir.filePath(QStringLiteral("Calvora.txt"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(" T\xe9l\xe9phone    ============> 0123\r\n Libell\xe9 ==> Tarif R\xe9" "duit\r\n");
+    file.write(" T\xe9l\xe9phone    ============> 0123\r\n Libell\xe9 ==> Tarif R\xe9"
+               "duit\r\n");
     file.close();
     const calling::ReportFileItems read = calling::readReportFile(path);
     QCOMPARE(read.status, calling::ReportFileItems::Read);
