@@ -37,8 +37,10 @@ int main(int argc, char* argv[]) {
         ticks = counter.sec->text().toInt();
         const double drift = elapsed - ticks;
         worst = std::max(worst, std::abs(drift));
-        if (ticks % 60 == 0)
+        if (ticks % 60 == 0) {
             std::printf("tick %5d  wall %9.3f s  drift %+7.3f s\n", ticks, elapsed, drift);
+            std::fflush(stdout);
+        }
         if (ticks >= duration)
             application.quit();
     });

@@ -4,7 +4,8 @@
 // The call log holds 1,000,000 calls. Each round times one Stop of a real counter window,
 // then the floor: one bare SQLite insert of the same row (synchronous=FULL, the journal mode
 // the engine left on the file) and one appended, fsync'ed block. Medians and their ratio are
-// printed. Usage: stop_record [calls in the log, 1000000] [rounds, 100]
+// printed, with the engine's part alone (a fresh handle, a record set, the insert) for
+// reference. Usage: stop_record [calls in the log, 1000000] [rounds, 100]
 
 #include "stop_frame.h"
 
@@ -125,6 +126,7 @@ int main(int argc, char* argv[]) {
     calling::Calvora& counter = frame.compteur();
 
     std::vector<double> stops;
+    std::vector<double> engines;
     std::vector<double> floors;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
@@ -160,6 +162,20 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         floors.push_back(timer.nsecsElapsed() / 1e6);
+
+        // The engine's part alone: the block, a fresh handle and record set, the record.
+        timer.start();
+        calling::appendReportBlock(floorReport, lines);
+        {
+            auto database = storage::Database::open(callLog);
+            storage::Recordset comm = database->openTable(QStringLiteral("Comm"));
+            comm.addNew();
+            const char* names[] = {"Num", "Noms", "Dates", "Heures", "Durees", "Tarifs"};
+            for (int i = 0; i < 6; ++i)
+                comm.setField(QLatin1String(names[i]), QString::fromUtf8(values[i]));
+            comm.update();
+        }
+        engines.push_back(timer.nsecsElapsed() / 1e6);
     }
     sqlite3_finalize(floorInsert);
     sqlite3_close(floorDb);
@@ -172,6 +188,12 @@ int main(int argc, char* argv[]) {
     std::printf("floor (bare insert + fsync'ed block), median: %.3f ms (min %.3f, max %.3f)\n",
                 physical, *std::min_element(floors.begin(), floors.end()),
                 *std::max_element(floors.begin(), floors.end()));
-    std::printf("ratio stop / floor: %.2f (goal <= 1.5)\n", stop / physical);
+    std::printf("engine alone (block + open + table + update), median: %.3f ms\n", median(engines));
+    std::vector<double> ratios;
+    for (size_t i = 0; i < stops.size(); ++i)
+        ratios.push_back(stops[i] / floors[i]);
+    std::printf("ratio stop / floor: %.2f of the medians, %.2f median of the rounds' ratios "
+                "(goal <= 1.5)\n",
+                stop / physical, median(ratios));
     return 0;
 }

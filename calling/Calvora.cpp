@@ -415,59 +415,55 @@ void Calvora::onStop() {
     setBackground(Label8, Label30->palette().color(QPalette::Window));
     Label28->setText(Heure->text());
 
-    appendBlock();
-    storeCall();
+    const QString reportPath = storage::reportTextPath(frame_.services().programFolder);
+    QString blockError;
+    if (!appendReportBlock(reportPath,
+                           reportBlockLines({Tel->text(), Dest->text(), Label18->text(),
+                                             Label20->text(), Label28->text(), Label30->text()}),
+                           &blockError))
+        showWriteFailure(QStringLiteral("Le rapport de la communication n'a pas pu être écrit "
+                                        "dans le fichier"),
+                         reportPath, blockError, QStringLiteral("Erreur d'écriture !..."));
+    const QString recordError = storeCall();
+    if (!recordError.isEmpty())
+        showWriteFailure(QStringLiteral("La communication n'a pas pu être enregistrée dans le "
+                                        "fichier"),
+                         storage::callLogPath(frame_.services().programFolder), recordError,
+                         QStringLiteral("Erreur d'enregistrement !..."));
 
     cmdStop->setEnabled(false);
 }
 
-void Calvora::appendBlock() {
-    const QString path = storage::reportTextPath(frame_.services().programFolder);
-    const CallReportEntry entry{Tel->text(),     Dest->text(),    Label18->text(),
-                                Label20->text(), Label28->text(), Label30->text()};
-    QString error;
-    if (appendReportBlock(path, reportBlockLines(entry), &error))
-        return;
+void Calvora::showWriteFailure(const QString& what, const QString& path, const QString& reason,
+                               const QString& title) {
     frame_.services().prompter->message(
-        common::messageLines({QStringLiteral("Le rapport de la communication n'a pas pu être "
-                                             "écrit dans le fichier"),
-                              QDir::toNativeSeparators(path), QString(), error, QString(),
+        common::messageLines({what, QDir::toNativeSeparators(path), QString(), reason, QString(),
                               QStringLiteral("La communication reste affichée dans le "
                                              "Rapport de communication.")}),
-        platform::Buttons::Ok, platform::Icon::Exclamation,
-        QStringLiteral("Erreur d'écriture !..."));
+        platform::Buttons::Ok, platform::Icon::Exclamation, title);
 }
 
-void Calvora::storeCall() {
-    const QString path = storage::callLogPath(frame_.services().programFolder);
-    // Each stop opens its own handle and record set, replacing those of the previous stop.
-    comm_.reset();
-    callLog_.reset();
+QString Calvora::storeCall() {
     try {
-        auto database = storage::Database::open(path);
-        auto comm =
-            std::make_unique<storage::Recordset>(database->openTable(QStringLiteral("Comm")));
-        comm->addNew();
-        comm->setField(QStringLiteral("Noms"), Dest->text());
-        comm->setField(QStringLiteral("Num"), Tel->text());
-        comm->setField(QStringLiteral("Dates"), jour_.DateAppel);
-        comm->setField(QStringLiteral("Heures"), Label20->text());
-        comm->setField(QStringLiteral("Durees"), Label28->text());
-        comm->setField(QStringLiteral("Tarifs"), Label1->text());
-        comm->update();
-        callLog_ = std::move(database);
-        comm_ = std::move(comm);
+        // Each stop opens its own handle and record set. The previous stop's are released only
+        // once the new handle is open: closing the file's last handle would checkpoint its
+        // journal, and the next opening would have to rebuild the journal's index.
+        auto database =
+            storage::Database::open(storage::callLogPath(frame_.services().programFolder));
+        comm_.reset();
+        callLog_ = database;
+        comm_ = std::make_unique<storage::Recordset>(database->openTable(QStringLiteral("Comm")));
+        comm_->addNew();
+        comm_->setField(QStringLiteral("Noms"), Dest->text());
+        comm_->setField(QStringLiteral("Num"), Tel->text());
+        comm_->setField(QStringLiteral("Dates"), jour_.DateAppel);
+        comm_->setField(QStringLiteral("Heures"), Label20->text());
+        comm_->setField(QStringLiteral("Durees"), Label28->text());
+        comm_->setField(QStringLiteral("Tarifs"), Label1->text());
+        comm_->update();
+        return QString();
     } catch (const storage::EngineError& failure) {
-        frame_.services().prompter->message(
-            common::messageLines(
-                {QStringLiteral("La communication n'a pas pu être enregistrée dans le fichier"),
-                 QDir::toNativeSeparators(path), QString(),
-                 QStringLiteral("Erreur %1 : %2").arg(failure.number()).arg(failure.message()),
-                 QString(),
-                 QStringLiteral("La communication reste affichée dans le Rapport de "
-                                "communication.")}),
-            platform::Buttons::Ok, platform::Icon::Exclamation,
-            QStringLiteral("Erreur d'enregistrement !..."));
+        return QStringLiteral("Erreur %1 : %2").arg(failure.number()).arg(failure.message());
     }
 }
 

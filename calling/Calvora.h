@@ -107,8 +107,10 @@ private:
     void onAide();
     void writeBand(common::Tariff band);
     common::Tariff bandNow() const;
-    void appendBlock();
-    void storeCall();
+    // Stores the call record; returns the engine's error as shown to the user, "" when stored.
+    QString storeCall();
+    void showWriteFailure(const QString& what, const QString& path, const QString& reason,
+                          const QString& title);
 
     common::MainFrame& frame_;
     common::DayOfCounter jour_;
