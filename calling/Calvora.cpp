@@ -454,12 +454,15 @@ QString Calvora::storeCall() {
         callLog_ = database;
         comm_ = std::make_unique<storage::Recordset>(database->openTable(QStringLiteral("Comm")));
         comm_->addNew();
-        comm_->setField(QStringLiteral("Noms"), Dest->text());
-        comm_->setField(QStringLiteral("Num"), Tel->text());
-        comm_->setField(QStringLiteral("Dates"), jour_.DateAppel);
-        comm_->setField(QStringLiteral("Heures"), Label20->text());
-        comm_->setField(QStringLiteral("Durees"), Label28->text());
-        comm_->setField(QStringLiteral("Tarifs"), Label1->text());
+        // The call log refuses an empty text: a field with nothing to say (no name after a
+        // start without one) is left without a value rather than losing the whole record.
+        const std::pair<const char*, QString> fields[] = {
+            {"Noms", Dest->text()},      {"Num", Tel->text()},        {"Dates", jour_.DateAppel},
+            {"Heures", Label20->text()}, {"Durees", Label28->text()}, {"Tarifs", Label1->text()}};
+        for (const auto& [name, text] : fields) {
+            if (!text.isEmpty())
+                comm_->setField(QLatin1String(name), text);
+        }
         comm_->update();
         return QString();
     } catch (const storage::EngineError& failure) {

@@ -4,6 +4,7 @@
 #include "common/TimeTexts.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@ class CounterLogicTest : public QObject {
 private slots:
     void dayOfCounter_data();
     void dayOfCounter();
+    void dayOfCounterIgnoresTheLocale();
     void dayFlagsFromNames();
     void tariffBand_data();
     void tariffBand();
@@ -66,6 +68,20 @@ void CounterLogicTest::dayOfCounter() {
     QTEST(day.flags.Samedi, "samedi");
     QTEST(day.flags.Dimanche, "dimanche");
     QTEST(day.flags.JourFerie, "ferie");
+}
+
+void CounterLogicTest::dayOfCounterIgnoresTheLocale() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const common::DayOfCounter english = common::dayOfCounter(QDate(2000, 1, 8));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const common::DayOfCounter german = common::dayOfCounter(QDate(2000, 1, 8));
+    QLocale::setDefault(before);
+    for (const common::DayOfCounter& day : {english, german}) {
+        QCOMPARE(day.DateDuJour, QStringLiteral("samedi 08/01/00"));
+        QCOMPARE(day.DateAppel, QStringLiteral("08/01/00"));
+        QVERIFY(day.flags.Samedi);
+    }
 }
 
 void CounterLogicTest::dayFlagsFromNames() {

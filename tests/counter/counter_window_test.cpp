@@ -85,6 +85,8 @@ private slots:
     void helpOpensItsTopic();
     void tipsFollowTheMouse();
     void escapeClosesOnlyWhileCloseIsEnabled();
+    void enterPressesTheDefaultButton();
+    void countStaysAtItsLongestText();
 
 private:
     calling::Calvora& openWindows();
@@ -249,10 +251,19 @@ void CounterWindowTest::startWithEmptyNameDoesNotCount() {
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
     QVERIFY(counter.Label1->text().isEmpty());
 
-    // The stop clears the flag.
+    // The stop clears the flag and records what there is: no name, no counted second.
     counter.cmdStop->click();
     QVERIFY(!frame_->communicationEnCours());
     QVERIFY(!counter.cmdStop->isEnabled());
+    QVERIFY(frame_->test.prompter->messages.isEmpty());
+    const QList<StoredCall> calls = storedCalls(dir_->path());
+    QCOMPARE(calls.size(), 1);
+    QVERIFY(calls[0].noms.isNull());
+    QCOMPARE(calls[0].num, QStringLiteral("0102030405"));
+    QCOMPARE(calls[0].durees, QStringLiteral("00:00:00"));
+    QCOMPARE(calls[0].tarifs, QStringLiteral("Plein"));
+    QCOMPARE(calling::readReportFile(reportPath()).items.value(3),
+             QStringLiteral("Destinataire ============> "));
 }
 
 void CounterWindowTest::callIsCountedAndRecorded() {
@@ -585,6 +596,35 @@ void CounterWindowTest::escapeClosesOnlyWhileCloseIsEnabled() {
     QVERIFY(!frame_->isCompteurOpen());
     for (int button : {2, 3, 4})
         QCOMPARE(frame_->buttonValue(button), 0);
+}
+
+void CounterWindowTest::enterPressesTheDefaultButton() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    // The dial makes Stop the default button.
+    counter.cmdStop->setDefault(true);
+    QTest::keyClick(&counter, Qt::Key_Return);
+    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!counter.cmdStop->isEnabled());
+    QCOMPARE(storedCalls(dir_->path()).size(), 1);
+    // Disabled, it takes no more Enter.
+    QTest::keyClick(&counter, Qt::Key_Return);
+    QCOMPARE(storedCalls(dir_->path()).size(), 1);
+}
+
+void CounterWindowTest::countStaysAtItsLongestText() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.sec->setText(QStringLiteral("90249"));
+    counter.tickCompteur();
+    QCOMPARE(counter.Heure->text(), QStringLiteral("25:04:10"));
+    counter.sec->setText(QStringLiteral("359998"));
+    counter.tickCompteur();
+    counter.tickCompteur();
+    QCOMPARE(counter.sec->text(), QStringLiteral("359999"));
+    QCOMPARE(counter.Heure->text(), QStringLiteral("99:59:59"));
+    counter.cmdStop->click();
+    QCOMPARE(storedCalls(dir_->path()).value(0).durees, QStringLiteral("99:59:59"));
 }
 
 QTEST_MAIN(CounterWindowTest)
