@@ -1,36 +1,532 @@
 #include "calling/Calvora.h"
 
+#include "calling/Agenda.h"
+#include "calling/CallReport.h"
 #include "common/MainFrame.h"
+#include "common/MessageText.h"
+#include "common/TimeTexts.h"
+#include "common/Tips.h"
+#include "common/Twips.h"
+#include "platform/Services.h"
+#include "storage/Database.h"
+#include "storage/Paths.h"
 
+#include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace calling {
+
+namespace {
+
+const QColor Grey(128, 128, 128);
+const QColor PanelColour(0, 192, 192);
+const QColor LightYellow(255, 255, 192);
+const QColor Yellow(255, 255, 0);
+const QColor LightGrey(192, 192, 192);
+const QColor DarkGrey(64, 64, 64);
+const QColor Blue(0, 0, 255);
+const QColor Cyan(0, 255, 255);
+
+const QString TarifVide = QStringLiteral("Libellé du Tarif");
+const QString Vide = QStringLiteral("Vide");
+
+QFont windowFont(qreal points = 8.25, bool bold = false) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QFont arial(qreal points, bool bold = false) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void setBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+// A single-line border, as the labels that show values have.
+void setBorder(QLabel* label) {
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+}
+
+// A value label in the system's window colours (the text-box look).
+void setWindowColours(QLabel* label) {
+    label->setBackgroundRole(QPalette::Base);
+    label->setForegroundRole(QPalette::Text);
+    label->setAutoFillBackground(true);
+}
+
+template <typename Widget>
+Widget* make(QWidget* parent, const char* name, const QString& text = QString()) {
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QLatin1String(name));
+    if (!text.isEmpty())
+        widget->setText(text);
+    return widget;
+}
+
+QWidget* makePanel(QWidget* parent, const char* name) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QLatin1String(name));
+    setBackground(panel, PanelColour);
+    return panel;
+}
+
+} // namespace
 
 Calvora::Calvora(common::MainFrame& frame, QWidget* parent)
     : QWidget(parent)
     , frame_(frame) {
     setObjectName(QStringLiteral("Calvora"));
     setWindowTitle(QStringLiteral("Compteur de Téléphone"));
-    Picture2 = new QWidget(this);
-    Picture3 = new QWidget(this);
-    Picture4 = new QWidget(this);
-    Dest = new QLabel(Picture2);
-    Tel = new QLabel(Picture2);
-    Label30 = new QLabel(Picture2);
-    Label1 = new QLabel(Picture2);
-    Heure = new QLabel(Picture2);
-    cmdGo = new QPushButton(Picture2);
-    cmdStop = new QPushButton(Picture2);
-    cmdFermer = new QPushButton(this);
-    List1 = new QListWidget(Picture4);
+    build();
 }
 
-void Calvora::load() {}
+Calvora::~Calvora() = default;
+
+void Calvora::build() {
+    setFont(windowFont());
+    setBackground(this, Grey);
+
+    // On the window, outside the panels.
+    cmdFermer = make<QPushButton>(this, "cmdFermer", QStringLiteral("&Fermer"));
+    common::placeTwips(cmdFermer, 1650, 4725, 1215, 465);
+    cmdAide = make<QPushButton>(this, "cmdAide", QStringLiteral("&Aide"));
+    common::placeTwips(cmdAide, 4500, 4725, 1215, 465);
+    HD = make<QLabel>(this, "HD");
+    HD->hide();
+    sec = make<QLabel>(this, "sec", QStringLiteral("0"));
+    sec->hide();
+    TimerHeure = new QTimer(this);
+    TimerHeure->setObjectName(QStringLiteral("TimerHeure"));
+    TimerHeure->setInterval(1000);
+    TimerCompteur = new QTimer(this);
+    TimerCompteur->setObjectName(QStringLiteral("TimerCompteur"));
+    // A precise timer schedules each tick from the previous one's due time, so a long call's
+    // count stays on the wall clock.
+    TimerCompteur->setTimerType(Qt::PreciseTimer);
+    TimerCompteur->setInterval(1000);
+    Picture2 = makePanel(this, "Picture2");
+    Picture3 = makePanel(this, "Picture3");
+    Picture4 = makePanel(this, "Picture4");
+
+    // Counter panel.
+    Label15 = make<QLabel>(Picture2, "Label15", QStringLiteral(" Lancer le Compteur de téléphone"));
+    common::placeTwips(Label15, 0, 0, 5955, 255);
+    Label15->setFont(arial(11.25));
+    setBackground(Label15, LightYellow);
+    setTextColour(Label15, Qt::black);
+    Label15->setAlignment(Qt::AlignCenter);
+    Label10 = make<QLabel>(Picture2, "Label10");
+    common::placeTwips(Label10, 225, 450, 3615, 240);
+    Label4 = make<QLabel>(Picture2, "Label4");
+    common::placeTwips(Label4, 4050, 450, 1095, 240);
+    for (QLabel* label : {Label10, Label4}) {
+        setBackground(label, Yellow);
+        setBorder(label);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    Label13 = make<QLabel>(Picture2, "Label13", QStringLiteral("Destinataire"));
+    Label13->setFont(windowFont(9.75));
+    common::placeTwips(Label13, 750, 975);
+    Dest = make<QLabel>(Picture2, "Dest");
+    common::placeTwips(Dest, 2175, 900, 3015, 300);
+    Label14 = make<QLabel>(Picture2, "Label14", QStringLiteral("Téléphone"));
+    Label14->setFont(windowFont(9.75));
+    common::placeTwips(Label14, 840, 1440);
+    Tel = make<QLabel>(Picture2, "Tel");
+    common::placeTwips(Tel, 2175, 1425, 3015, 315);
+    for (QLabel* label : {Dest, Tel}) {
+        label->setFont(windowFont(8.25, true));
+        setBorder(label);
+        setWindowColours(label);
+    }
+    Label30 = make<QLabel>(Picture2, "Label30");
+    common::placeTwips(Label30, 2025, 1950, 1845, 255);
+    Label30->setFont(windowFont(8.25, true));
+    setTextColour(Label30, Yellow);
+    setBorder(Label30);
+    Label30->setAlignment(Qt::AlignCenter);
+    Label1 = make<QLabel>(Picture2, "Label1");
+    common::placeTwips(Label1, 4125, 1950);
+    Label1->hide();
+    Label38 = make<QLabel>(Picture2, "Label38", QStringLiteral("Arrêt de Communication"));
+    common::placeTwips(Label38, 225, 2625);
+    cmdStop = make<QPushButton>(Picture2, "cmdStop", QStringLiteral("Sto&p"));
+    cmdStop->setFont(arial(11.25));
+    common::placeTwips(cmdStop, 2025, 2475, 1890, 420);
+    Label5 = make<QLabel>(Picture2, "Label5", QStringLiteral("Temps écoulé"));
+    common::placeTwips(Label5, 825, 3450);
+    Heure = make<QLabel>(Picture2, "Heure", QStringLiteral("00:00:00"));
+    common::placeTwips(Heure, 2025, 3375, 1935, 375);
+    Heure->setFont(arial(12, true));
+    setBackground(Heure, DarkGrey);
+    setTextColour(Heure, Qt::white);
+    setBorder(Heure);
+    Heure->setAlignment(Qt::AlignCenter);
+    // Beyond the panel's right edge: only the dial presses it.
+    cmdGo = make<QPushButton>(Picture2, "cmdGo", QStringLiteral("&Go"));
+    cmdGo->setFont(arial(11.25));
+    common::placeTwips(cmdGo, 6525, 1275, 615, 495);
+
+    // Call report panel: each value label has its caption at its left.
+    Label6 = make<QLabel>(Picture3, "Label6", QStringLiteral("Rapport de communnication"));
+    common::placeTwips(Label6, 0, 0, 5655, 255);
+    Label6->setFont(arial(11.25));
+    setBackground(Label6, LightYellow);
+    Label6->setAlignment(Qt::AlignCenter);
+    Label31 = make<QLabel>(Picture3, "Label31");
+    common::placeTwips(Label31, 600, 420, 3030, 225);
+    Label36 = make<QLabel>(Picture3, "Label36");
+    common::placeTwips(Label36, 4350, 420, 975, 255);
+    for (QLabel* label : {Label31, Label36}) {
+        setBackground(label, Cyan);
+        setTextColour(label, Blue);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    struct Row {
+        QLabel** caption;
+        const char* captionName;
+        const char* captionText;
+        QLabel** value;
+        const char* valueName;
+        int top;
+        int height;
+    };
+    const Row rows[] = {
+        {&Label17, "Label17", "Date d'appel", &Label18, "Label18", 900, 255},
+        {&Label19, "Label19", "Heure d'appel", &Label20, "Label20", 1275, 255},
+        {&Label21, "Label21", "Destinataire", &Label22, "Label22", 1800, 300},
+        {&Label23, "Label23", "N° de téléphone", &Label24, "Label24", 2325, 300},
+        {&Label25, "Label25", "Libellé du Tarif", &Label8, "Label8", 3000, 255},
+        {&Label27, "Label27", "Temps écoulé", &Label28, "Label28", 3525, 255},
+    };
+    for (const Row& row : rows) {
+        *row.caption = make<QLabel>(Picture3, row.captionName, QString::fromUtf8(row.captionText));
+        common::placeTwips(*row.caption, 75, row.top, 1875, row.height);
+        (*row.caption)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *row.value = make<QLabel>(Picture3, row.valueName);
+        common::placeTwips(*row.value, 2025, row.top, 3105, row.height);
+        setBorder(*row.value);
+        (*row.value)->setFont(windowFont(8.25, true));
+    }
+    for (QLabel* label : {Label18, Label20}) {
+        setBackground(label, Yellow);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    for (QLabel* label : {Label22, Label24})
+        setWindowColours(label);
+    setTextColour(Label8, Yellow);
+    Label8->setAlignment(Qt::AlignCenter);
+    Label28->setFont(windowFont(9.75, true));
+    setBackground(Label28, DarkGrey);
+    setTextColour(Label28, Qt::white);
+    Label28->setAlignment(Qt::AlignCenter);
+
+    // Report-file content panel.
+    Label29 = make<QLabel>(
+        Picture4, "Label29",
+        QStringLiteral("Contenu du Fichier-Rapport \"%1\"").arg(storage::ReportTextFile));
+    common::placeTwips(Label29, 0, 0, 5655, 255);
+    Label29->setFont(arial(10.5));
+    setBackground(Label29, LightYellow);
+    Label29->setAlignment(Qt::AlignCenter);
+    List1 = new QListWidget(Picture4);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    List1->setSortingEnabled(false);
+    common::placeTwips(List1, 375, 375, 4995, 3180);
+    cmdImprime = make<QPushButton>(Picture4, "cmdImprime", QStringLiteral("&Sortie papier"));
+    cmdImprime->setFont(windowFont(9.75));
+    common::placeTwips(cmdImprime, 2100, 3675, 1665, 375);
+
+    connect(TimerHeure, &QTimer::timeout, this, &Calvora::tickHeure);
+    connect(TimerCompteur, &QTimer::timeout, this, &Calvora::tickCompteur);
+    connect(cmdGo, &QPushButton::clicked, this, &Calvora::onGo);
+    connect(cmdStop, &QPushButton::clicked, this, &Calvora::onStop);
+    connect(cmdImprime, &QPushButton::clicked, this, &Calvora::onImprime);
+    connect(cmdFermer, &QPushButton::clicked, this, &Calvora::onFermer);
+    connect(cmdAide, &QPushButton::clicked, this, &Calvora::onAide);
+
+    const std::vector<std::pair<QString, QString>> tips{
+        {QStringLiteral("cmdFermer"), QStringLiteral("Ferme cette fenêtre.")},
+        {QStringLiteral("cmdAide"), QStringLiteral("Affiche l'aide de la rubrique.")},
+        {QStringLiteral("cmdStop"), QStringLiteral("Arrête le Compteur de Téléphone. ")},
+        {QStringLiteral("Label10"), QStringLiteral("Affiche la Date d'appel à enregistrer.")},
+        {QStringLiteral("Label4"), QStringLiteral("Affiche l'heure d'appel à enregistrée.")},
+        {QStringLiteral("Dest"),
+         QStringLiteral("Affiche le nom du correspondant sélectionné à enregistrer.")},
+        {QStringLiteral("Tel"),
+         QStringLiteral(
+             "Affiche le numéro de téléphone du correspondant sélectionné à enregistrer.")},
+        {QStringLiteral("Label30"),
+         QStringLiteral("Affiche le libellé du tarif à enregistrer suivant la date et l'heure "
+                        "d'appel (Plein ou Réduit).")},
+        {QStringLiteral("Heure"),
+         QStringLiteral("Affiche la durée d'appel à enregistrer (HH:MM:SS).")},
+        {QStringLiteral("Label31"), QStringLiteral("Affiche  la date actuelle.")},
+        {QStringLiteral("Label36"), QStringLiteral("Affiche l'heure en cours.")},
+        {QStringLiteral("Label18"), QStringLiteral("Affiche la date d'appel enregistrée.")},
+        {QStringLiteral("Label20"), QStringLiteral("Affiche l'heure d'appel enregistrée.")},
+        {QStringLiteral("Label22"),
+         QStringLiteral("Affiche le nom de l'interlocuteur enregistré.")},
+        {QStringLiteral("Label24"), QStringLiteral("Affiche le numéro de téléphone enregistré.")},
+        {QStringLiteral("Label8"), QStringLiteral("Affiche le libellé du tarif enregistré.")},
+        {QStringLiteral("Label28"),
+         QStringLiteral("Affiche la durée d'appel enregistrée (HH:MM:SS).")},
+        {QStringLiteral("List1"), QStringLiteral("Affiche la totalité du Fichier-Rapport \"%1\".")
+                                      .arg(storage::ReportTextFile)},
+        {QStringLiteral("cmdImprime"), QStringLiteral("Imprime la totalité du Fichier-Rapport.")},
+    };
+    new common::TipsFilter(this, tips, {this, Picture2, Picture3, Picture4},
+                           [this](const QString& tip) { frame_.setTip(tip); });
+}
+
+void Calvora::load() {
+    frame_.placeChild(this, 7600, 5750);
+
+    const QDate today = frame_.services().clock->now().date();
+    jour_ = common::dayOfCounter(today);
+
+    for (QWidget* panel : {Picture2, Picture3, Picture4})
+        common::placeTwips(panel, 825, 225, 5715, 4215);
+    Picture2->raise();
+    Picture3->raise();
+    Picture4->raise();
+
+    Label10->clear();
+    for (QLabel* label : {Label18, Label20, Label22, Label24, Label28})
+        label->setText(Vide);
+    for (QLabel* label : {Label8, Label30}) {
+        label->setText(TarifVide);
+        setBackground(label, LightGrey);
+    }
+    Heure->setText(QStringLiteral("00:00:00"));
+    Label31->setFrameStyle(QFrame::NoFrame);
+    Label36->setFrameStyle(QFrame::NoFrame);
+
+    Label10->setText(jour_.DateDuJour.toUpper());
+    Label31->setText(jour_.DateDuJour.toUpper());
+    frame_.setDateDuJour(jour_.DateDuJour);
+
+    Dest->clear();
+    Tel->clear();
+
+    // The clock shows the time from the load on rather than one second later.
+    tickHeure();
+    TimerHeure->start();
+}
 
 void Calvora::bringForward(QWidget* panel) {
     panel->raise();
+}
+
+void Calvora::tickHeure() {
+    const QString now = common::timeText(frame_.services().clock->now().time());
+    Label4->setText(now);
+    Label36->setText(now);
+}
+
+common::Tariff Calvora::bandNow() const {
+    const double t = common::secondsSinceMidnight(frame_.services().clock->now().time());
+    return common::tariffAt(jour_.flags, t);
+}
+
+void Calvora::writeBand(common::Tariff band) {
+    if (band == common::Tariff::None)
+        return;
+    Label30->setText(common::tariffLabel(band));
+    setBackground(Label30, common::tariffColour(band));
+    Label1->setText(common::tariffWord(band));
+}
+
+void Calvora::tickCompteur() {
+    writeBand(bandNow());
+    awaitingFirstTick_ = false;
+    if (CompteurArrete_ == 1)
+        return;
+    const int s = std::min(sec->text().toInt() + 1, common::MaxElapsedSeconds);
+    sec->setText(QString::number(s));
+    const common::ElapsedParts parts = common::splitElapsed(s);
+    NbHeures_ = parts.NbHeures;
+    NbMinutes_ = parts.NbMinutes;
+    NbSecondes_ = parts.NbSecondes;
+    Heure->setText(common::elapsedText(s));
+}
+
+void Calvora::onGo() {
+    frame_.hideChild(&frame_.agenda());
+    frame_.setCommunicationEnCours(true);
+    awaitingFirstTick_ = true;
+    if (Dest->text().isEmpty() || Tel->text().isEmpty())
+        return;
+    sec->setText(QStringLiteral("0"));
+    CompteurArrete_ = 0;
+    NbHeures_ = NbMinutes_ = NbSecondes_ = 0;
+    TimerCompteur->start(1000);
+    HD->setText(common::timeText(frame_.services().clock->now().time()));
+}
+
+void Calvora::onStop() {
+    CompteurArrete_ = 1;
+    TimerCompteur->stop();
+    // Stopped before the first tick: the call lasted no counted second, and its band is the
+    // one of this moment, not whatever the previous call left on the panel.
+    if (awaitingFirstTick_) {
+        awaitingFirstTick_ = false;
+        writeBand(bandNow());
+        Heure->setText(common::elapsedText(0));
+    }
+
+    cmdFermer->setEnabled(true);
+    frame_.setCommunicationEnCours(false);
+
+    Agenda& agenda = frame_.agenda();
+    for (QPushButton* button :
+         {agenda.cmdAjouter, agenda.cmdEnregistrer, agenda.cmdSupprimer, agenda.cmdModifier,
+          agenda.cmdAnnuler, agenda.CmdMAJ, agenda.cmdComposer})
+        button->setEnabled(true);
+
+    Label18->setText(jour_.DateDuJour.toUpper());
+    Label20->setText(HD->text());
+    Label22->setText(Dest->text());
+    Label24->setText(Tel->text());
+    Label8->setText(Label30->text());
+    setBackground(Label8, Label30->palette().color(QPalette::Window));
+    Label28->setText(Heure->text());
+
+    const QString reportPath = storage::reportTextPath(frame_.services().programFolder);
+    QString blockError;
+    if (!appendReportBlock(reportPath,
+                           reportBlockLines({Tel->text(), Dest->text(), Label18->text(),
+                                             Label20->text(), Label28->text(), Label30->text()}),
+                           &blockError))
+        showWriteFailure(QStringLiteral("Le rapport de la communication n'a pas pu être écrit "
+                                        "dans le fichier"),
+                         reportPath, blockError, QStringLiteral("Erreur d'écriture !..."));
+    const QString recordError = storeCall();
+    if (!recordError.isEmpty())
+        showWriteFailure(QStringLiteral("La communication n'a pas pu être enregistrée dans le "
+                                        "fichier"),
+                         storage::callLogPath(frame_.services().programFolder), recordError,
+                         QStringLiteral("Erreur d'enregistrement !..."));
+
+    cmdStop->setEnabled(false);
+}
+
+void Calvora::showWriteFailure(const QString& what, const QString& path, const QString& reason,
+                               const QString& title) {
+    frame_.services().prompter->message(
+        common::messageLines({what, QDir::toNativeSeparators(path), QString(), reason, QString(),
+                              QStringLiteral("La communication reste affichée dans le "
+                                             "Rapport de communication.")}),
+        platform::Buttons::Ok, platform::Icon::Exclamation, title);
+}
+
+QString Calvora::storeCall() {
+    try {
+        // Each stop opens its own handle and record set. The previous stop's are released only
+        // once the new handle is open: closing the file's last handle would checkpoint its
+        // journal, and the next opening would have to rebuild the journal's index.
+        auto database =
+            storage::Database::open(storage::callLogPath(frame_.services().programFolder));
+        comm_.reset();
+        callLog_ = database;
+        comm_ = std::make_unique<storage::Recordset>(database->openTable(QStringLiteral("Comm")));
+        comm_->addNew();
+        // The call log refuses an empty text: a field with nothing to say (no name after a
+        // start without one) is left without a value rather than losing the whole record.
+        const std::pair<const char*, QString> fields[] = {
+            {"Noms", Dest->text()},      {"Num", Tel->text()},        {"Dates", jour_.DateAppel},
+            {"Heures", Label20->text()}, {"Durees", Label28->text()}, {"Tarifs", Label1->text()}};
+        for (const auto& [name, text] : fields) {
+            if (!text.isEmpty())
+                comm_->setField(QLatin1String(name), text);
+        }
+        comm_->update();
+        return QString();
+    } catch (const storage::EngineError& failure) {
+        return QStringLiteral("Erreur %1 : %2").arg(failure.number()).arg(failure.message());
+    }
+}
+
+void Calvora::onImprime() {
+    platform::Services& services = frame_.services();
+    const ReportFileItems file = readReportFile(storage::reportTextPath(services.programFolder));
+    if (file.status == ReportFileItems::Missing) {
+        services.prompter->message(
+            QStringLiteral("Aucun enregistrement trouvés.") + common::SautLigne +
+                QStringLiteral("Appuyez sur [OK] pour revenir au répertoire.") + common::SautLigne +
+                common::SautLigne,
+            platform::Buttons::Ok, platform::Icon::Exclamation,
+            QStringLiteral("Erreur d'impression"));
+    } else if (file.status == ReportFileItems::Read) {
+        // A refused line ends the printout; what was printed still goes out.
+        for (const QString& item : file.items) {
+            if (!services.printer->printLine(item, 3))
+                break;
+        }
+        services.printer->endDocument();
+    }
+    frame_.hideChild(this);
+    frame_.setButtonValue(1, 1);
+    for (int button : {2, 3, 4})
+        frame_.setButtonValue(button, 0);
+    frame_.showChild(&frame_.agenda());
+}
+
+void Calvora::onFermer() {
+    for (int button : {2, 3, 4})
+        frame_.setButtonValue(button, 0);
+    TimerHeure->stop();
+    TimerCompteur->stop();
+    frame_.closeChild(this);
+}
+
+void Calvora::onAide() {
+    frame_.services().help->showTopic(storage::helpPath(frame_.services().programFolder),
+                                      QStringLiteral("Mode d'emploi"), this);
+}
+
+void Calvora::keyPressEvent(QKeyEvent* event) {
+    // Esc is the close button's, Enter the default button's, each while it is enabled.
+    if (event->key() == Qt::Key_Escape) {
+        if (cmdFermer->isEnabled())
+            cmdFermer->click();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const auto buttons = findChildren<QPushButton*>();
+        for (QPushButton* button : buttons) {
+            if (button->isDefault() && button->isEnabled()) {
+                button->click();
+                event->accept();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace calling

@@ -1,0 +1,631 @@
+#include "support/FakeFrame.h"
+
+#include "calling/Agenda.h"
+#include "calling/CallReport.h"
+#include "calling/Calvora.h"
+#include "common/MessageText.h"
+#include "common/Twips.h"
+#include "storage/Database.h"
+#include "storage/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using testing::FakeFrame;
+
+namespace {
+
+QColor background(const QWidget* widget) {
+    return widget->palette().color(QPalette::Window);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct StoredCall {
+    qint64 idx;
+    QString noms, num, dates, heures, durees, tarifs;
+};
+
+QList<StoredCall> storedCalls(const QString& programFolder) {
+    QList<StoredCall> calls;
+    auto database = storage::Database::open(storage::callLogPath(programFolder));
+    storage::Recordset comm =
+        database->openSnapshot(QStringLiteral("SELECT * FROM Comm ORDER BY Idx"));
+    while (!comm.eof()) {
+        calls << StoredCall{comm.field(QStringLiteral("Idx")).toLongLong(),
+                            comm.field(QStringLiteral("Noms")).toString(),
+                            comm.field(QStringLiteral("Num")).toString(),
+                            comm.field(QStringLiteral("Dates")).toString(),
+                            comm.field(QStringLiteral("Heures")).toString(),
+                            comm.field(QStringLiteral("Durees")).toString(),
+                            comm.field(QStringLiteral("Tarifs")).toString()};
+        comm.moveNext();
+    }
+    return calls;
+}
+
+QList<QPushButton*> directoryButtons(calling::Agenda& agenda) {
+    return {agenda.cmdAjouter, agenda.cmdEnregistrer, agenda.cmdSupprimer, agenda.cmdModifier,
+            agenda.cmdAnnuler, agenda.CmdMAJ,         agenda.cmdComposer};
+}
+
+} // namespace
+
+class CounterWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loadLaysOutTheWindow();
+    void loadTakesTheDay_data();
+    void loadTakesTheDay();
+    void startWithEmptyNameDoesNotCount();
+    void callIsCountedAndRecorded();
+    void secondStopWithoutStartRecordsTheSameCall();
+    void stopBeforeFirstTickRecordsNoEarlierTexts();
+    void dayOfCounterIsTheLoadsDay();
+    void stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden();
+    void unwritableReportFileIsReported();
+    void unwritableCallLogIsReported();
+    void printoutPrintsEveryItem();
+    void printoutWithoutFileShowsTheMessage();
+    void printoutFailureShowsNothing();
+    void helpOpensItsTopic();
+    void tipsFollowTheMouse();
+    void escapeClosesOnlyWhileCloseIsEnabled();
+    void enterPressesTheDefaultButton();
+    void countStaysAtItsLongestText();
+
+private:
+    calling::Calvora& openWindows();
+    void dial(calling::Calvora& counter, const QString& name, const QString& number);
+    void tickAt(calling::Calvora& counter, const QTime& time);
+    QString reportPath() const { return storage::reportTextPath(dir_->path()); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakeFrame> frame_;
+};
+
+void CounterWindowTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    for (const QString& sub : storage::DataFolders)
+        QVERIFY(QDir(dir_->path()).mkpath(sub));
+    storage::createCallLog(storage::callLogPath(dir_->path()));
+    storage::createDirectory(storage::directoryPath(dir_->path()));
+    // One correspondent, so that the directory's load finds a complete record.
+    auto directory = storage::Database::open(storage::directoryPath(dir_->path()));
+    storage::Recordset agenda = directory->openTable(QStringLiteral("Agenda"));
+    agenda.addNew();
+    agenda.setField(QStringLiteral("Num"), QStringLiteral("0102030405"));
+    agenda.setField(QStringLiteral("Noms"), QStringLiteral("Dupont"));
+    agenda.update();
+    frame_ = std::make_unique<FakeFrame>(dir_->path());
+}
+
+void CounterWindowTest::cleanup() {
+    frame_.reset();
+    dir_.reset();
+}
+
+// As at start-up: the directory first, the counter beneath it.
+calling::Calvora& CounterWindowTest::openWindows() {
+    frame_->agenda();
+    return frame_->compteur();
+}
+
+// What the dial does around the start: fills the counter, presses Go, disables the buttons.
+void CounterWindowTest::dial(calling::Calvora& counter, const QString& name,
+                             const QString& number) {
+    counter.Dest->setText(name);
+    counter.Tel->setText(number);
+    counter.cmdStop->setEnabled(true);
+    counter.bringForward(counter.Picture2);
+    counter.cmdGo->click();
+    // The ticks are driven by the test through the tick handler.
+    counter.TimerCompteur->stop();
+    counter.cmdFermer->setEnabled(false);
+    for (QPushButton* button : directoryButtons(frame_->agenda()))
+        button->setEnabled(false);
+}
+
+void CounterWindowTest::tickAt(calling::Calvora& counter, const QTime& time) {
+    frame_->test.clock->current.setTime(time);
+    counter.tickCompteur();
+}
+
+void CounterWindowTest::loadLaysOutTheWindow() {
+    frame_->test.clock->current = QDateTime(QDate(2000, 1, 4), QTime(14, 5, 9));
+    calling::Calvora& counter = openWindows();
+    QCOMPARE(counter.windowTitle(), QStringLiteral("Compteur de Téléphone"));
+    QCOMPARE(counter.geometry(), common::twipsRect(570, 657, 7600, 5750));
+    QCOMPARE(background(&counter), QColor(128, 128, 128));
+    for (QWidget* panel : {counter.Picture2, counter.Picture3, counter.Picture4}) {
+        QCOMPARE(panel->geometry(), common::twipsRect(825, 225, 5715, 4215));
+        QCOMPARE(background(panel), QColor(0, 192, 192));
+    }
+    // Picture4 in front, Picture3 behind it, Picture2 at the back.
+    const QObjectList order = counter.children();
+    QVERIFY(order.indexOf(counter.Picture2) < order.indexOf(counter.Picture3));
+    QVERIFY(order.indexOf(counter.Picture3) < order.indexOf(counter.Picture4));
+
+    QCOMPARE(counter.cmdFermer->geometry(), common::twipsRect(1650, 4725, 1215, 465));
+    QCOMPARE(counter.cmdFermer->text(), QStringLiteral("&Fermer"));
+    QCOMPARE(counter.cmdStop->geometry(), common::twipsRect(2025, 2475, 1890, 420));
+    QCOMPARE(counter.cmdStop->text(), QStringLiteral("Sto&p"));
+    QCOMPARE(counter.Heure->geometry(), common::twipsRect(2025, 3375, 1935, 375));
+    QCOMPARE(counter.Heure->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(counter.Heure->font().pointSizeF(), 12.0);
+    QVERIFY(counter.Heure->font().bold());
+    QCOMPARE(background(counter.Heure), QColor(64, 64, 64));
+    QCOMPARE(counter.cmdGo->geometry(), common::twipsRect(6525, 1275, 615, 495));
+    QCOMPARE(counter.findChild<QLabel*>(QStringLiteral("Label15"))->text(),
+             QStringLiteral(" Lancer le Compteur de téléphone"));
+    QCOMPARE(counter.Label29->text(), QStringLiteral("Contenu du Fichier-Rapport \"Calvora.txt\""));
+    QCOMPARE(counter.List1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(counter.cmdImprime->text(), QStringLiteral("&Sortie papier"));
+    QVERIFY(counter.Label1->isHidden());
+    QVERIFY(counter.HD->isHidden());
+    QCOMPARE(counter.sec->text(), QStringLiteral("0"));
+
+    // Initial texts.
+    for (QLabel* label :
+         {counter.Label18, counter.Label20, counter.Label22, counter.Label24, counter.Label28})
+        QCOMPARE(label->text(), QStringLiteral("Vide"));
+    for (QLabel* label : {counter.Label8, counter.Label30}) {
+        QCOMPARE(label->text(), QStringLiteral("Libellé du Tarif"));
+        QCOMPARE(background(label), QColor(192, 192, 192));
+        QVERIFY(label->autoFillBackground());
+    }
+    QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
+    QVERIFY(counter.Dest->text().isEmpty());
+    QVERIFY(counter.Tel->text().isEmpty());
+    QVERIFY(counter.Label1->text().isEmpty());
+    QCOMPARE(counter.Label31->frameStyle(), int(QFrame::NoFrame));
+    // The clock shows the time at once and every second.
+    QCOMPARE(counter.Label4->text(), QStringLiteral("14:05:09"));
+    QCOMPARE(counter.Label36->text(), QStringLiteral("14:05:09"));
+    QVERIFY(counter.TimerHeure->isActive());
+    QCOMPARE(counter.TimerHeure->interval(), 1000);
+    frame_->test.clock->current.setTime(QTime(14, 5, 10));
+    counter.tickHeure();
+    QCOMPARE(counter.Label4->text(), QStringLiteral("14:05:10"));
+    QCOMPARE(counter.Label36->text(), QStringLiteral("14:05:10"));
+    QVERIFY(!counter.TimerCompteur->isActive());
+}
+
+void CounterWindowTest::loadTakesTheDay_data() {
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("dateDuJour");
+    QTest::addColumn<bool>("samedi");
+    QTest::newRow("monday") << QDate(2000, 1, 3) << "LUNDI 03/01/00"
+                            << "lundi 03/01/00" << false;
+    QTest::newRow("saturday") << QDate(2000, 1, 8) << "SAMEDI 08/01/00"
+                              << "samedi 08/01/00" << true;
+    QTest::newRow("christmas") << QDate(2024, 12, 25) << "MERCREDI 25/12/24"
+                               << "mercredi 25/12/24" << false;
+}
+
+void CounterWindowTest::loadTakesTheDay() {
+    QFETCH(QDate, day);
+    frame_->test.clock->current = QDateTime(day, QTime(10, 0, 0));
+    calling::Calvora& counter = openWindows();
+    QTEST(counter.Label10->text(), "shown");
+    QTEST(counter.Label31->text(), "shown");
+    QTEST(frame_->dateDuJour(), "dateDuJour");
+    QTEST(counter.dayOfCounter().flags.Samedi, "samedi");
+    QCOMPARE(counter.dayOfCounter().DateAppel, day.toString(QStringLiteral("dd/MM/yy")));
+
+    // A load on another day takes that day afresh.
+    counter.cmdFermer->click();
+    QVERIFY(!frame_->isCompteurOpen());
+    frame_->test.clock->current = QDateTime(QDate(2000, 1, 5), QTime(10, 0, 0));
+    calling::Calvora& again = frame_->compteur();
+    QCOMPARE(again.Label10->text(), QStringLiteral("MERCREDI 05/01/00"));
+    QCOMPARE(frame_->dateDuJour(), QStringLiteral("mercredi 05/01/00"));
+    QVERIFY(again.dayOfCounter().flags.Semaine);
+    QVERIFY(!again.dayOfCounter().flags.Samedi);
+    QVERIFY(!again.dayOfCounter().flags.JourFerie);
+}
+
+void CounterWindowTest::startWithEmptyNameDoesNotCount() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QString(), QStringLiteral("0102030405"));
+    QVERIFY(frame_->communicationEnCours());
+    QVERIFY(!frame_->agenda().isVisible());
+    QVERIFY(frame_->isAgendaOpen());
+    QVERIFY(counter.HD->text().isEmpty());
+    QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
+    QVERIFY(counter.Label1->text().isEmpty());
+
+    // The stop clears the flag and records what there is: no name, no counted second.
+    counter.cmdStop->click();
+    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!counter.cmdStop->isEnabled());
+    QVERIFY(frame_->test.prompter->messages.isEmpty());
+    const QList<StoredCall> calls = storedCalls(dir_->path());
+    QCOMPARE(calls.size(), 1);
+    QVERIFY(calls[0].noms.isNull());
+    QCOMPARE(calls[0].num, QStringLiteral("0102030405"));
+    QCOMPARE(calls[0].durees, QStringLiteral("00:00:00"));
+    QCOMPARE(calls[0].tarifs, QStringLiteral("Plein"));
+    QCOMPARE(calling::readReportFile(reportPath()).items.value(3),
+             QStringLiteral("Destinataire ============> "));
+}
+
+void CounterWindowTest::callIsCountedAndRecorded() {
+    frame_->test.clock->current = QDateTime(QDate(2000, 1, 3), QTime(7, 59, 58));
+    calling::Calvora& counter = openWindows();
+    counter.Dest->setText(QStringLiteral("Dupont, Émile"));
+    counter.Tel->setText(QStringLiteral("0102030405"));
+    counter.cmdStop->setEnabled(true);
+    counter.cmdGo->click();
+    // The start: directory hidden, flag set, a precise one-second tick, start time noted.
+    QVERIFY(!frame_->agenda().isVisible());
+    QVERIFY(frame_->communicationEnCours());
+    QVERIFY(counter.TimerCompteur->isActive());
+    QCOMPARE(counter.TimerCompteur->interval(), 1000);
+    QCOMPARE(counter.TimerCompteur->timerType(), Qt::PreciseTimer);
+    QCOMPARE(counter.HD->text(), QStringLiteral("07:59:58"));
+    QCOMPARE(counter.sec->text(), QStringLiteral("0"));
+    QCOMPARE(counter.compteurArrete(), 0);
+    // Until the first tick the panel keeps what the load showed.
+    QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(counter.Label30->text(), QStringLiteral("Libellé du Tarif"));
+    counter.TimerCompteur->stop();
+    counter.cmdFermer->setEnabled(false);
+    for (QPushButton* button : directoryButtons(frame_->agenda()))
+        button->setEnabled(false);
+
+    tickAt(counter, QTime(7, 59, 59, 500));
+    QCOMPARE(counter.Label30->text(), QStringLiteral("Tarif Réduit"));
+    QCOMPARE(background(counter.Label30), QColor(0, 0, 255));
+    QCOMPARE(counter.Label1->text(), QStringLiteral("Réduit"));
+    QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:01"));
+    tickAt(counter, QTime(8, 0, 0));
+    QCOMPARE(counter.Label1->text(), QStringLiteral("Réduit"));
+    tickAt(counter, QTime(8, 0, 0, 500));
+    QCOMPARE(counter.Label30->text(), QStringLiteral("Tarif Plein"));
+    QCOMPARE(background(counter.Label30), QColor(255, 0, 0));
+    QCOMPARE(counter.Label1->text(), QStringLiteral("Plein"));
+    QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:03"));
+    for (int i = 0; i < 3722; ++i)
+        counter.tickCompteur();
+    QCOMPARE(counter.sec->text(), QStringLiteral("3725"));
+    QCOMPARE(counter.Heure->text(), QStringLiteral("01:02:05"));
+
+    counter.cmdStop->click();
+    QCOMPARE(counter.compteurArrete(), 1);
+    QVERIFY(!counter.TimerCompteur->isActive());
+    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(counter.cmdFermer->isEnabled());
+    QVERIFY(!counter.cmdStop->isEnabled());
+    for (QPushButton* button : directoryButtons(frame_->agenda()))
+        QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+    // The call report panel, while the counter panel keeps the call's final texts.
+    QCOMPARE(counter.Label18->text(), QStringLiteral("LUNDI 03/01/00"));
+    QCOMPARE(counter.Label20->text(), QStringLiteral("07:59:58"));
+    QCOMPARE(counter.Label22->text(), QStringLiteral("Dupont, Émile"));
+    QCOMPARE(counter.Label24->text(), QStringLiteral("0102030405"));
+    QCOMPARE(counter.Label8->text(), QStringLiteral("Tarif Plein"));
+    QCOMPARE(background(counter.Label8), QColor(255, 0, 0));
+    QCOMPARE(counter.Label28->text(), QStringLiteral("01:02:05"));
+    QCOMPARE(counter.Heure->text(), QStringLiteral("01:02:05"));
+    QCOMPARE(counter.Dest->text(), QStringLiteral("Dupont, Émile"));
+    QCOMPARE(counter.sec->text(), QStringLiteral("3725"));
+    // A tick after the stop (one already queued) moves nothing.
+    counter.tickCompteur();
+    QCOMPARE(counter.sec->text(), QStringLiteral("3725"));
+
+    const QByteArray expected = calling::ReportBanner.toUtf8() +
+                                "\r\n\r\n"
+                                " T\xc3\xa9l\xc3\xa9phone    ============> 0102030405\r\n"
+                                " Destinataire ============> Dupont, \xc3\x89mile\r\n"
+                                "\r\n"
+                                " Date d'appel ============> LUNDI 03/01/00\r\n"
+                                " Heure d'appel ===========> 07:59:58\r\n"
+                                " Temps de communication ==> 01:02:05\r\n"
+                                " Libell\xc3\xa9 =================> Tarif Plein\r\n"
+                                "\r\n" +
+                                QByteArray(47, '*') + "\r\n";
+    QCOMPARE(fileBytes(reportPath()), expected);
+
+    const QList<StoredCall> calls = storedCalls(dir_->path());
+    QCOMPARE(calls.size(), 1);
+    QVERIFY(calls[0].idx > 0);
+    QCOMPARE(calls[0].noms, QStringLiteral("Dupont, Émile"));
+    QCOMPARE(calls[0].num, QStringLiteral("0102030405"));
+    QCOMPARE(calls[0].dates, QStringLiteral("03/01/00"));
+    QCOMPARE(calls[0].heures, QStringLiteral("07:59:58"));
+    QCOMPARE(calls[0].durees, QStringLiteral("01:02:05"));
+    QCOMPARE(calls[0].tarifs, QStringLiteral("Plein"));
+    QVERIFY(frame_->test.prompter->messages.isEmpty());
+}
+
+void CounterWindowTest::secondStopWithoutStartRecordsTheSameCall() {
+    frame_->test.clock->current = QDateTime(QDate(2000, 1, 3), QTime(20, 0, 0));
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    tickAt(counter, QTime(20, 0, 1));
+    tickAt(counter, QTime(20, 0, 2));
+    counter.cmdStop->click();
+    const QByteArray first = fileBytes(reportPath());
+    // The toolbar's counter command enables Stop again while a name and number are shown.
+    counter.cmdStop->setEnabled(true);
+    counter.cmdStop->click();
+    QCOMPARE(fileBytes(reportPath()), first + first);
+    const QList<StoredCall> calls = storedCalls(dir_->path());
+    QCOMPARE(calls.size(), 2);
+    QVERIFY(calls[1].idx > calls[0].idx);
+    QCOMPARE(calls[1].durees, QStringLiteral("00:00:02"));
+    QCOMPARE(calls[1].durees, calls[0].durees);
+    QCOMPARE(calls[1].tarifs, calls[0].tarifs);
+    QCOMPARE(calls[1].heures, calls[0].heures);
+}
+
+void CounterWindowTest::stopBeforeFirstTickRecordsNoEarlierTexts() {
+    frame_->test.clock->current = QDateTime(QDate(2000, 1, 3), QTime(10, 0, 0));
+    calling::Calvora& counter = openWindows();
+    // A first call at full rate, five seconds.
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    for (int i = 1; i <= 5; ++i)
+        tickAt(counter, QTime(10, 0, i));
+    counter.cmdStop->click();
+    QCOMPARE(counter.Label28->text(), QStringLiteral("00:00:05"));
+
+    // The next call is stopped at 20:00, before its first tick.
+    frame_->test.clock->current.setTime(QTime(20, 0, 0));
+    dial(counter, QStringLiteral("Durand"), QStringLiteral("0499887766"));
+    counter.cmdStop->click();
+    QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(counter.Label28->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(counter.Label30->text(), QStringLiteral("Tarif Réduit"));
+    QCOMPARE(counter.Label8->text(), QStringLiteral("Tarif Réduit"));
+    QCOMPARE(background(counter.Label8), QColor(0, 0, 255));
+    QCOMPARE(counter.Label20->text(), QStringLiteral("20:00:00"));
+    const QList<StoredCall> calls = storedCalls(dir_->path());
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls[1].noms, QStringLiteral("Durand"));
+    QCOMPARE(calls[1].durees, QStringLiteral("00:00:00"));
+    QCOMPARE(calls[1].tarifs, QStringLiteral("Réduit"));
+    const QStringList items = calling::readReportFile(reportPath()).items;
+    QCOMPARE(items.size(), 22);
+    QCOMPARE(items[18], QStringLiteral("Temps de communication ==> 00:00:00"));
+    QCOMPARE(items[19], QStringLiteral("Libellé =================> Tarif Réduit"));
+}
+
+void CounterWindowTest::dayOfCounterIsTheLoadsDay() {
+    // Loaded on a Saturday night, counted into Sunday morning: still Saturday's rule.
+    frame_->test.clock->current = QDateTime(QDate(2000, 1, 8), QTime(23, 59, 50));
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    frame_->test.clock->current = QDateTime(QDate(2000, 1, 9), QTime(9, 0, 0));
+    counter.tickCompteur();
+    QCOMPARE(counter.Label1->text(), QStringLiteral("Plein"));
+    counter.cmdStop->click();
+    QCOMPARE(counter.Label18->text(), QStringLiteral("SAMEDI 08/01/00"));
+    QCOMPARE(storedCalls(dir_->path()).value(0).dates, QStringLiteral("08/01/00"));
+}
+
+void CounterWindowTest::stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.tickCompteur();
+    counter.cmdStop->click();
+    // Hidden by the start, it stays hidden.
+    QVERIFY(frame_->isAgendaOpen());
+    QVERIFY(!frame_->agenda().isVisible());
+    QCOMPARE(frame_->agendaLoads, 1);
+
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    frame_->closeChild(&frame_->agenda());
+    QVERIFY(!frame_->isAgendaOpen());
+    counter.tickCompteur();
+    counter.cmdStop->click();
+    QCOMPARE(frame_->agendaLoads, 2);
+    QVERIFY(frame_->agenda().isVisible());
+    for (QPushButton* button : directoryButtons(frame_->agenda()))
+        QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+}
+
+void CounterWindowTest::unwritableReportFileIsReported() {
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("ReportText/Calvora.txt")));
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    tickAt(counter, QTime(14, 5, 10));
+    counter.cmdStop->click();
+
+    const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, QStringLiteral("Erreur d'écriture !..."));
+    QCOMPARE(messages[0].icon, platform::Icon::Exclamation);
+    QCOMPARE(messages[0].buttons, platform::Buttons::Ok);
+    const QStringList lines = messages[0].text.split(common::SautLigne);
+    QCOMPARE(lines.value(1), QDir::toNativeSeparators(reportPath()));
+    QVERIFY(!lines.value(3).isEmpty()); // the system's reason
+    // The counter is stopped, the call stays shown and the record is written.
+    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!counter.cmdStop->isEnabled());
+    QCOMPARE(counter.Label22->text(), QStringLiteral("Martin"));
+    QCOMPARE(counter.Label28->text(), QStringLiteral("00:00:01"));
+    const QList<StoredCall> calls = storedCalls(dir_->path());
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].noms, QStringLiteral("Martin"));
+}
+
+void CounterWindowTest::unwritableCallLogIsReported() {
+    calling::Calvora& counter = openWindows();
+    QVERIFY(QFile::remove(storage::callLogPath(dir_->path())));
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.tickCompteur();
+    counter.cmdStop->click();
+
+    const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, QStringLiteral("Erreur d'enregistrement !..."));
+    QCOMPARE(messages[0].icon, platform::Icon::Exclamation);
+    const QStringList lines = messages[0].text.split(common::SautLigne);
+    QCOMPARE(lines.value(1), QDir::toNativeSeparators(storage::callLogPath(dir_->path())));
+    QVERIFY(lines.value(3).startsWith(
+        QStringLiteral("Erreur %1 : ").arg(int(storage::EngineError::FileNotFound))));
+    // The block went into the call-report file all the same.
+    QCOMPARE(calling::readReportFile(reportPath()).items.value(3),
+             QStringLiteral("Destinataire ============> Martin"));
+    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!counter.cmdStop->isEnabled());
+}
+
+void CounterWindowTest::printoutPrintsEveryItem() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Dupont, Émile"), QStringLiteral("0102030405"));
+    counter.tickCompteur();
+    counter.cmdStop->click();
+    frame_->setButtonValue(2, 1);
+    frame_->setButtonValue(4, 1);
+    counter.bringForward(counter.Picture4);
+    counter.cmdImprime->click();
+
+    const QStringList items = calling::readReportFile(reportPath()).items;
+    QCOMPARE(items.size(), 12);
+    const QList<testing::PrintedLine>& lines = frame_->test.printer->lines;
+    QCOMPARE(lines.size(), items.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QCOMPARE(lines[i].text, items[i]);
+        QCOMPARE(lines[i].column, 3);
+    }
+    QCOMPARE(lines[3].text, QStringLiteral("Destinataire ============> Dupont"));
+    QCOMPARE(lines[4].text, QStringLiteral("Émile"));
+    QCOMPARE(frame_->test.printer->documents, 1);
+    QVERIFY(frame_->test.prompter->messages.isEmpty());
+    // Then back to the directory.
+    QVERIFY(frame_->isCompteurOpen());
+    QVERIFY(!counter.isVisible());
+    QCOMPARE(frame_->buttonValue(1), 1);
+    for (int button : {2, 3, 4})
+        QCOMPARE(frame_->buttonValue(button), 0);
+    QVERIFY(frame_->agenda().isVisible());
+}
+
+void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
+    calling::Calvora& counter = openWindows();
+    frame_->hideChild(&frame_->agenda());
+    counter.cmdImprime->click();
+    const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("Aucun enregistrement trouvés.\r\n"
+                                              "Appuyez sur [OK] pour revenir au répertoire."
+                                              "\r\n\r\n"));
+    QCOMPARE(messages[0].buttons, platform::Buttons::Ok);
+    QCOMPARE(messages[0].icon, platform::Icon::Exclamation);
+    QCOMPARE(messages[0].title, QStringLiteral("Erreur d'impression"));
+    QVERIFY(frame_->test.printer->lines.isEmpty());
+    QCOMPARE(frame_->test.printer->documents, 0);
+    QVERIFY(!counter.isVisible());
+    QCOMPARE(frame_->buttonValue(1), 1);
+    QVERIFY(frame_->agenda().isVisible());
+}
+
+void CounterWindowTest::printoutFailureShowsNothing() {
+    calling::Calvora& counter = openWindows();
+    QVERIFY(calling::appendReportBlock(reportPath(), {QStringLiteral("ligne")}));
+    frame_->test.printer->failing = true;
+    counter.cmdImprime->click();
+    QVERIFY(frame_->test.prompter->messages.isEmpty());
+    QVERIFY(!counter.isVisible());
+    QCOMPARE(frame_->buttonValue(1), 1);
+    QVERIFY(frame_->agenda().isVisible());
+}
+
+void CounterWindowTest::helpOpensItsTopic() {
+    calling::Calvora& counter = openWindows();
+    counter.findChild<QPushButton*>(QStringLiteral("cmdAide"))->click();
+    const QList<testing::HelpRequest>& requests = frame_->test.help->requests;
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].kind, testing::HelpRequest::Topic);
+    QCOMPARE(requests[0].file, storage::helpPath(dir_->path()));
+    QCOMPARE(requests[0].keyword, QStringLiteral("Mode d'emploi"));
+}
+
+void CounterWindowTest::tipsFollowTheMouse() {
+    calling::Calvora& counter = openWindows();
+    frame_->showChild(&counter);
+    counter.bringForward(counter.Picture2);
+    counter.cmdStop->setEnabled(false);
+    QTest::mouseMove(counter.cmdStop);
+    QCOMPARE(frame_->tip(), QStringLiteral("Arrête le Compteur de Téléphone. "));
+    QTest::mouseMove(counter.Picture2, QPoint(5, 60));
+    QCOMPARE(frame_->tip(), QString());
+    QTest::mouseMove(counter.cmdFermer);
+    QCOMPARE(frame_->tip(), QStringLiteral("Ferme cette fenêtre."));
+    QTest::mouseMove(&counter, QPoint(3, 3));
+    QCOMPARE(frame_->tip(), QString());
+    QTest::mouseMove(counter.Heure);
+    QCOMPARE(frame_->tip(), QStringLiteral("Affiche la durée d'appel à enregistrer (HH:MM:SS)."));
+    counter.bringForward(counter.Picture3);
+    QTest::mouseMove(counter.Label31);
+    QCOMPARE(frame_->tip(), QStringLiteral("Affiche  la date actuelle."));
+    counter.bringForward(counter.Picture4);
+    QTest::mouseMove(counter.List1);
+    QCOMPARE(frame_->tip(),
+             QStringLiteral("Affiche la totalité du Fichier-Rapport \"Calvora.txt\"."));
+}
+
+void CounterWindowTest::escapeClosesOnlyWhileCloseIsEnabled() {
+    calling::Calvora& counter = openWindows();
+    frame_->setButtonValue(2, 1);
+    frame_->setButtonValue(3, 1);
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    QTest::keyClick(&counter, Qt::Key_Escape);
+    QVERIFY(frame_->isCompteurOpen());
+    QCOMPARE(frame_->buttonValue(2), 1);
+    counter.cmdStop->click();
+    QTest::keyClick(&counter, Qt::Key_Escape);
+    QVERIFY(!frame_->isCompteurOpen());
+    for (int button : {2, 3, 4})
+        QCOMPARE(frame_->buttonValue(button), 0);
+}
+
+void CounterWindowTest::enterPressesTheDefaultButton() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    // The dial makes Stop the default button.
+    counter.cmdStop->setDefault(true);
+    QTest::keyClick(&counter, Qt::Key_Return);
+    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!counter.cmdStop->isEnabled());
+    QCOMPARE(storedCalls(dir_->path()).size(), 1);
+    // Disabled, it takes no more Enter.
+    QTest::keyClick(&counter, Qt::Key_Return);
+    QCOMPARE(storedCalls(dir_->path()).size(), 1);
+}
+
+void CounterWindowTest::countStaysAtItsLongestText() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.sec->setText(QStringLiteral("90249"));
+    counter.tickCompteur();
+    QCOMPARE(counter.Heure->text(), QStringLiteral("25:04:10"));
+    counter.sec->setText(QStringLiteral("359998"));
+    counter.tickCompteur();
+    counter.tickCompteur();
+    QCOMPARE(counter.sec->text(), QStringLiteral("359999"));
+    QCOMPARE(counter.Heure->text(), QStringLiteral("99:59:59"));
+    counter.cmdStop->click();
+    QCOMPARE(storedCalls(dir_->path()).value(0).durees, QStringLiteral("99:59:59"));
+}
+
+QTEST_MAIN(CounterWindowTest)
+#include "counter_window_test.moc"
