@@ -29,6 +29,17 @@ const QList<Correspondent> Three{{QStringLiteral("Martin"), QStringLiteral("01 2
                                  {QStringLiteral("Dupont"), QStringLiteral("02 34 56")},
                                  {QStringLiteral("Bernard"), QStringLiteral("03 45 67")}};
 
+const QList<Correspondent> Nobody;
+
+// Types text into a box key by key, accented letters included.
+void type(QWidget* box, const QString& text) {
+    for (const QChar character : text) {
+        const auto key = Qt::Key(character.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, box, key, QString(character), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, box, key, QString(character), Qt::NoModifier);
+    }
+}
+
 // A directory window opened over its own program folder.
 struct Window {
     explicit Window(const QList<Correspondent>& correspondents = Three, bool withDirectory = true)
@@ -200,7 +211,7 @@ void DirectoryWindow::layout() {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QRect, twips);
-    Window w({});
+    Window w(Nobody);
     auto* control = w.agenda.findChild<QWidget*>(name);
     QVERIFY(control);
     if (twips.width() > 0)
@@ -315,7 +326,7 @@ void DirectoryWindow::loadShowsFirstRecordAndList() {
     QCOMPARE(w.lines(), QStringList({"Bernard", "Dupont", "Martin"}));
     QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
     QVERIFY(!w.agenda.Text3->text().isEmpty());
-    QVERIFY(w.agenda.Text3->text().toInt() >= 1);
+    QCOMPARE(w.agenda.Text3->text(), QStringLiteral("3"));
     QVERIFY(w.agenda.Text10->isHidden());
     QCOMPARE(w.agenda.AncienNom, QStringLiteral("Bernard"));
     QVERIFY(w.frame.test.prompter->messages.isEmpty());
@@ -377,14 +388,14 @@ void DirectoryWindow::states() {
     QFETCH(QStringList, actions);
     QFETCH(QString, enabled);
     QFETCH(bool, locked);
-    Window w(empty ? QList<Correspondent>{} : Three);
+    Window w(empty ? Nobody : Three);
     for (const QString& action : actions) {
         if (action == QLatin1String("stop"))
             w.counterStop();
         else if (action.startsWith(QLatin1String("key1:")))
-            QTest::keyClicks(w.agenda.Text1, action.mid(5));
+            type(w.agenda.Text1, action.mid(5));
         else if (action.startsWith(QLatin1String("key2:")))
-            QTest::keyClicks(w.agenda.Text2, action.mid(5));
+            type(w.agenda.Text2, action.mid(5));
         else
             w.click(QStringLiteral("cmd") + action);
     }
@@ -400,7 +411,7 @@ void DirectoryWindow::states() {
 }
 
 void DirectoryWindow::emptyDirectory() {
-    Window w({});
+    Window w(Nobody);
     QCOMPARE(w.agenda.Text3->text(), QString());
     QVERIFY(!w.agenda.Text10->isHidden());
     QVERIFY(!w.agenda.cmdComposer->isEnabled());
@@ -441,13 +452,13 @@ void DirectoryWindow::emptyDirectoryNavigationRepeatsMessage_data() {
 
 void DirectoryWindow::emptyDirectoryNavigationRepeatsMessage() {
     QFETCH(QString, button);
-    Window w({});
+    Window w(Nobody);
     w.click(button);
     QCOMPARE(w.shown(Incomplete), 2);
 }
 
 void DirectoryWindow::emptyDirectoryAdd() {
-    Window w({});
+    Window w(Nobody);
     w.click(QStringLiteral("cmdAjouter"));
     QVERIFY(w.agenda.Text10->isHidden());
     QVERIFY(w.agenda.cmdEnregistrer->isEnabled());
@@ -468,8 +479,8 @@ void DirectoryWindow::emptyDirectoryAdd() {
 
     // The first correspondent of an empty directory.
     w.click(QStringLiteral("cmdAjouter"));
-    QTest::keyClicks(w.agenda.Text1, QStringLiteral("Albert"));
-    QTest::keyClicks(w.agenda.Text2, QStringLiteral("0102"));
+    type(w.agenda.Text1, QStringLiteral("Albert"));
+    type(w.agenda.Text2, QStringLiteral("0102"));
     w.click(QStringLiteral("cmdEnregistrer"));
     QCOMPARE(w.folder.stored(), (QList<Correspondent>{{"Albert", "0102"}}));
     QCOMPARE(w.lines(), QStringList{"Albert"});
@@ -477,7 +488,7 @@ void DirectoryWindow::emptyDirectoryAdd() {
 }
 
 void DirectoryWindow::emptyDirectoryReload() {
-    Window w({});
+    Window w(Nobody);
     w.click(QStringLiteral("cmdAjouter"));
     w.click(QStringLiteral("cmdAnnuler"));
     w.click(QStringLiteral("CmdMAJ"));
@@ -568,8 +579,8 @@ void DirectoryWindow::clickOnSelectedLineShowsItAgain() {
 void DirectoryWindow::newNameAppendedLast() {
     Window w;
     w.click(QStringLiteral("cmdAjouter"));
-    QTest::keyClicks(w.agenda.Text1, QStringLiteral("Aaron"));
-    QTest::keyClicks(w.agenda.Text2, QStringLiteral("04"));
+    type(w.agenda.Text1, QStringLiteral("Aaron"));
+    type(w.agenda.Text2, QStringLiteral("04"));
     w.click(QStringLiteral("cmdEnregistrer"));
     QCOMPARE(w.lines(), QStringList({"Bernard", "Dupont", "Martin", "Aaron"}));
     QCOMPARE(w.boxes(), (Correspondent{"Aaron", "04"}));
@@ -629,7 +640,7 @@ void DirectoryWindow::deleteAnswerNoKeepsRecord() {
 }
 
 void DirectoryWindow::deleteOnlyCorrespondent() {
-    Window w({{"Seul", "01"}});
+    Window w(QList<Correspondent>{{"Seul", "01"}});
     w.click(QStringLiteral("cmdSupprimer"));
     QVERIFY(w.folder.stored().isEmpty());
     QCOMPARE(w.agenda.Text3->text(), QStringLiteral("0"));
@@ -657,9 +668,9 @@ void DirectoryWindow::lengthWarnings() {
     QLineEdit* box = nameBox ? w.agenda.Text1 : w.agenda.Text2;
     w.click(QStringLiteral("cmdModifier"));
     box->clear();
-    QTest::keyClicks(box, QString(limit, QLatin1Char('7')));
+    type(box, QString(limit, QLatin1Char('7')));
     QCOMPARE(w.prompter().messages.size(), 0);
-    QTest::keyClicks(box, QStringLiteral("89"));
+    type(box, QStringLiteral("89"));
     // A warning at each key once the box holds the limit; the keys are still taken.
     QCOMPARE(box->text().size(), limit + 2);
     QCOMPARE(w.prompter().messages.size(), 2);
@@ -695,8 +706,8 @@ void DirectoryWindow::duplicateNumberWritesNothing() {
     const QString refusal = engineErrorFor(w.folder.directoryFile(), twin);
     QVERIFY(!refusal.isEmpty());
     w.click(QStringLiteral("cmdAjouter"));
-    QTest::keyClicks(w.agenda.Text1, twin.name);
-    QTest::keyClicks(w.agenda.Text2, twin.number);
+    type(w.agenda.Text1, twin.name);
+    type(w.agenda.Text2, twin.number);
     w.click(QStringLiteral("cmdEnregistrer"));
     QCOMPARE(w.prompter().messages.size(), 1);
     const testing::ShownMessage& shown = w.prompter().messages.first();
@@ -729,8 +740,8 @@ void DirectoryWindow::addCancelModifySaveChangesShownRecord() {
 void DirectoryWindow::saveThenModifyChangesNewCorrespondent() {
     Window w;
     w.click(QStringLiteral("cmdAjouter"));
-    QTest::keyClicks(w.agenda.Text1, QStringLiteral("Zoé"));
-    QTest::keyClicks(w.agenda.Text2, QStringLiteral("09"));
+    type(w.agenda.Text1, QStringLiteral("Zoé"));
+    type(w.agenda.Text2, QStringLiteral("09"));
     w.click(QStringLiteral("cmdEnregistrer"));
     w.click(QStringLiteral("cmdModifier"));
     w.agenda.Text1->setText(QStringLiteral("Zoé Blanc"));
@@ -803,7 +814,7 @@ void DirectoryWindow::helpAtItsTopic() {
 }
 
 void DirectoryWindow::printRefusesEmptyList() {
-    Window w({});
+    Window w(Nobody);
     const int before = w.prompter().messages.size();
     w.click(QStringLiteral("cmdImprimer"));
     QCOMPARE(w.prompter().messages.size(), before + 1);
@@ -847,9 +858,9 @@ void DirectoryWindow::printAsksBeforeReplacing() {
 }
 
 void DirectoryWindow::unreadableDirectoryOpensEmpty() {
-    Window w({}, false);
+    Window w(Nobody, false);
     QVERIFY(!w.prompter().messages.isEmpty());
-    const testing::ShownMessage& error = w.prompter().messages.first();
+    const testing::ShownMessage error = w.prompter().messages.first();
     QCOMPARE(error.icon, platform::Icon::None);
     QCOMPARE(error.title, QStringLiteral("Calvora"));
     QVERIFY(!error.text.isEmpty());
@@ -860,8 +871,8 @@ void DirectoryWindow::unreadableDirectoryOpensEmpty() {
     for (const char* name : {"BtnPremier", "BtnSuivant", "BtnPrecedent", "BtnDernier",
                              "cmdModifier", "cmdSupprimer", "cmdAjouter"})
         w.click(QLatin1String(name));
-    QTest::keyClicks(w.agenda.Text1, QStringLiteral("Nom"));
-    QTest::keyClicks(w.agenda.Text2, QStringLiteral("01"));
+    type(w.agenda.Text1, QStringLiteral("Nom"));
+    type(w.agenda.Text2, QStringLiteral("01"));
     w.click(QStringLiteral("cmdEnregistrer"));
     QCOMPARE(w.shown(error.text), 2);
     w.click(QStringLiteral("cmdAjouter"));
