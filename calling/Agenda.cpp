@@ -1,28 +1,679 @@
 #include "calling/Agenda.h"
 
+#include "calling/Calvora.h"
+#include "common/Flash.h"
 #include "common/MainFrame.h"
+#include "common/MessageText.h"
+#include "common/Tips.h"
+#include "common/Twips.h"
+#include "platform/Services.h"
+#include "storage/Paths.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
 
 namespace calling {
 
-Agenda::Agenda(common::MainFrame& frame, QWidget* parent)
-    : QWidget(parent)
-    , frame_(frame) {
-    setObjectName(QStringLiteral("Agenda"));
-    Text1 = new QLineEdit(this);
-    Text2 = new QLineEdit(this);
-    cmdAjouter = new QPushButton(this);
-    cmdEnregistrer = new QPushButton(this);
-    cmdSupprimer = new QPushButton(this);
-    cmdModifier = new QPushButton(this);
-    cmdAnnuler = new QPushButton(this);
-    CmdMAJ = new QPushButton(this);
-    cmdComposer = new QPushButton(this);
-    cmdFermer = new QPushButton(this);
+namespace {
+
+const QString OrderedSelect = QStringLiteral("SELECT * FROM Agenda ORDER BY Noms ASC");
+const QString NamesSelect = QStringLiteral("SELECT Noms FROM Agenda ORDER BY Noms ASC");
+const QString EmptyNotice = QStringLiteral("Aucun correspondant à afficher");
+const QString ExportFile = QStringLiteral("Agenda.txt");
+
+const QColor Grey(128, 128, 128);
+const QColor Yellow(255, 255, 0);
+const QColor PaleYellow(255, 255, 192);
+
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
 }
 
-void Agenda::load() {}
+QFont sansSerif(bool bold) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+// The keys that put a character into a box, Backspace counted with them.
+bool producesCharacter(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace)
+        return true;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+} // namespace
+
+Agenda::Agenda(common::MainFrame& frame, QWidget* parent)
+    : QWidget(parent)
+    , frame_(frame)
+    , dialer_(frame) {
+    setObjectName(QStringLiteral("Agenda"));
+    buildControls();
+}
+
+Agenda::~Agenda() = default;
+
+void Agenda::buildControls() {
+    setAutoFillBackground(true);
+    setColour(this, QPalette::Window, Grey);
+    setFont(sansSerif(true));
+    const QFont regular = sansSerif(false);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+
+    auto label = [&](QLabel*& member, const char* name, const QString& text, int left, int top) {
+        member = new QLabel(text, this);
+        member->setObjectName(QLatin1String(name));
+        member->setFont(regular);
+        setColour(member, QPalette::WindowText, Qt::white);
+        common::placeTwips(member, left, top);
+    };
+    auto box = [&](QLineEdit*& member, const char* name, int left, int top, int width, int height) {
+        member = new QLineEdit(this);
+        member->setObjectName(QLatin1String(name));
+        member->setReadOnly(true);
+        common::placeTwips(member, left, top, width, height);
+    };
+    auto button = [&](QPushButton*& member, const char* name, const QString& text, int left,
+                      int top, int width, int height, const QFont* font) {
+        member = new QPushButton(text, this);
+        member->setObjectName(QLatin1String(name));
+        if (font)
+            member->setFont(*font);
+        common::placeTwips(member, left, top, width, height);
+    };
+
+    label(Label4, "Label4", QStringLiteral("Liste des Correspondants"), 750, 150);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFont(regular);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    setColour(List1, QPalette::Base, PaleYellow);
+    common::placeTwips(List1, 75, 450, 3120, 3930);
+
+    Text10 = new QTextEdit(this);
+    Text10->setObjectName(QStringLiteral("Text10"));
+    Text10->setReadOnly(true);
+    Text10->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text10->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text10->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    setColour(Text10, QPalette::Base, Yellow);
+    common::placeTwips(Text10, 525, 1950, 2190, 465);
+    setNotice(EmptyNotice + QLatin1Char('\n'));
+
+    box(Text3, "Text3", 75, 4425, 540, 285);
+    Text3->setFont(regular);
+    Text3->setAlignment(Qt::AlignCenter);
+    label(Label6, "Label6", QStringLiteral("enregistrement(s)"), 675, 4500);
+    label(Label1, "Label1", QStringLiteral("Nom"), 3525, 450);
+    box(Text1, "Text1", 3975, 390, 2040, 285);
+    label(Label3, "Label3", QStringLiteral("20 caractères MAXI"), 6075, 450);
+    label(Label2, "Label2", QStringLiteral("Numéro"), 3300, 870);
+    box(Text2, "Text2", 3975, 825, 2025, 285);
+    label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 6075, 900);
+    setBoxesColour(Qt::white);
+    for (QLineEdit* edit : {Text1, Text2}) {
+        setColour(edit, QPalette::Text, Qt::black);
+        edit->installEventFilter(this);
+    }
+
+    button(cmdAjouter, "cmdAjouter", QStringLiteral("Ajou&ter"), 4125, 1350, 1215, 450, &regular);
+    button(cmdEnregistrer, "cmdEnregistrer", QStringLiteral("&Enregistrer"), 5400, 1350, 1215, 465,
+           &regular);
+    button(cmdSupprimer, "cmdSupprimer", QStringLiteral("&Supprimer"), 4125, 1875, 1215, 465,
+           &regular);
+    button(cmdModifier, "cmdModifier", QStringLiteral("&Modifier"), 5400, 1875, 1215, 465,
+           &regular);
+    button(cmdAnnuler, "cmdAnnuler", QStringLiteral("A&nnuler Modif."), 4125, 2400, 1215, 465,
+           &regular);
+    button(CmdMAJ, "CmdMAJ", QStringLiteral("Mise à &Jour"), 5400, 2400, 1215, 450, &regular);
+    button(cmdComposer, "cmdComposer", QStringLiteral("&Composer"), 4125, 2925, 1215, 465, nullptr);
+    button(cmdAide, "cmdAide", QStringLiteral("&Aide"), 5400, 2925, 1215, 465, &regular);
+    button(BtnPremier, "BtnPremier", QStringLiteral(" Premier   <<"), 3450, 3525, 915, 480,
+           &tahoma);
+    button(BtnPrecedent, "BtnPrecedent", QStringLiteral("Précédent<"), 4425, 3525, 915, 480,
+           &tahoma);
+    button(BtnSuivant, "BtnSuivant", QStringLiteral("  Suivant    >"), 5400, 3525, 915, 480,
+           &tahoma);
+    button(BtnDernier, "BtnDernier", QStringLiteral("  Dernier   >>"), 6375, 3525, 915, 480,
+           &tahoma);
+    button(cmdFermer, "cmdFermer", QStringLiteral("&Fermer"), 4650, 4500, 1215, 450, &regular);
+    button(cmdImprimer, "cmdImprimer", QStringLiteral("&Imprimer"), 975, 4875, 1215, 465, &regular);
+    cmdComposer->setDefault(true);
+    cmdEnregistrer->setEnabled(false);
+    cmdAnnuler->setEnabled(false);
+
+    TimerFlash = new QTimer(this);
+    TimerFlash->setObjectName(QStringLiteral("TimerFlash"));
+    TimerFlash->setInterval(300);
+
+    connect(cmdAjouter, &QPushButton::clicked, this, &Agenda::Ajouter);
+    connect(cmdEnregistrer, &QPushButton::clicked, this, &Agenda::Enregistrer);
+    connect(cmdSupprimer, &QPushButton::clicked, this, &Agenda::Supprimer);
+    connect(cmdModifier, &QPushButton::clicked, this, &Agenda::Modifier);
+    connect(cmdAnnuler, &QPushButton::clicked, this, &Agenda::Annuler);
+    connect(CmdMAJ, &QPushButton::clicked, this, &Agenda::MiseAJour);
+    connect(cmdComposer, &QPushButton::clicked, this, &Agenda::Composer);
+    connect(cmdAide, &QPushButton::clicked, this, &Agenda::Aide);
+    connect(BtnPremier, &QPushButton::clicked, this, &Agenda::Premier);
+    connect(BtnPrecedent, &QPushButton::clicked, this, &Agenda::Precedent);
+    connect(BtnSuivant, &QPushButton::clicked, this, &Agenda::Suivant);
+    connect(BtnDernier, &QPushButton::clicked, this, &Agenda::Dernier);
+    connect(cmdFermer, &QPushButton::clicked, this, &Agenda::Fermer);
+    connect(cmdImprimer, &QPushButton::clicked, this, &Agenda::Imprimer);
+    connect(TimerFlash, &QTimer::timeout, this, &Agenda::flash);
+
+    // A new line selected (click or arrow keys) finds its record; so does a click on the line
+    // already selected, which changes no selection.
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = List1->selectedItems();
+        if (!selected.isEmpty())
+            selectLine(selected.first());
+    });
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (List1->row(item) == rowAtPress_)
+            selectLine(item);
+    });
+    List1->viewport()->installEventFilter(this);
+
+    new common::TipsFilter(
+        this,
+        {
+            {QStringLiteral("List1"),
+             QStringLiteral("Liste de tous les correspondants enregistrés.")},
+            {QStringLiteral("Text1"),
+             QStringLiteral("Affiche le nom du correspondant sélectionné dans la liste.")},
+            {QStringLiteral("Text2"),
+             QStringLiteral("Affiche le numéro du correspondant sélectionné dans la liste.")},
+            {QStringLiteral("Text3"),
+             QStringLiteral("Nombre d'enregistrements de la base de données.")},
+            {QStringLiteral("cmdAjouter"),
+             QStringLiteral("Ajoute un nouveau correspondant dans le répertoire téléphonique.")},
+            {QStringLiteral("cmdEnregistrer"),
+             QStringLiteral(
+                 "Enregistre dans Agenda.mdb l'ajout ou la modification d'un enregistrement.")},
+            {QStringLiteral("cmdSupprimer"),
+             QStringLiteral("Détruit définivement de Agenda.mdb l'enregistrement sélectionné.")},
+            {QStringLiteral("cmdModifier"),
+             QStringLiteral("Modifie l'orthographe du nom ou/et du numéro.")},
+            {QStringLiteral("cmdAnnuler"),
+             QStringLiteral("Annule ou l'ajout, ou la modification en cours.")},
+            {QStringLiteral("CmdMAJ"), QStringLiteral("Rafraîchit la liste des correspondants.")},
+            {QStringLiteral("cmdComposer"),
+             QStringLiteral("Compose le numéro de téléphone du correspondant sélectionné.")},
+            {QStringLiteral("cmdAide"), QStringLiteral("Affiche l'aide de la rubrique.")},
+            {QStringLiteral("BtnPremier"),
+             QStringLiteral("Va au premier enregistrement de la base de données.")},
+            {QStringLiteral("BtnPrecedent"),
+             QStringLiteral("Recule d'un enregistrement dans la base de données.")},
+            {QStringLiteral("BtnSuivant"),
+             QStringLiteral("Avance d'un enregistrement dans la base de données.")},
+            {QStringLiteral("BtnDernier"),
+             QStringLiteral("Va au dernier enregistrement de la base de données.")},
+            {QStringLiteral("cmdImprimer"),
+             QStringLiteral(
+                 "Imprime dans un fichier la liste complète du répertoire téléphonique.")},
+            {QStringLiteral("cmdFermer"), QStringLiteral("Ferme cette fenêtre.")},
+        },
+        {this}, [this](const QString& tip) { frame_.setTip(tip); });
+}
+
+QList<QPushButton*> Agenda::commandButtons() const {
+    return {cmdAjouter, cmdEnregistrer, cmdSupprimer, cmdModifier, cmdAnnuler,
+            CmdMAJ,     cmdComposer,    cmdAide,      BtnPremier,  BtnPrecedent,
+            BtnSuivant, BtnDernier,     cmdFermer,    cmdImprimer};
+}
+
+// ---- Database -------------------------------------------------------------------------------
+
+// Opens the directory afresh: a new handle and its ordered set replace the old ones. Returns the
+// name list set. When the file cannot be opened its error is shown once and the window works on
+// an empty directory.
+storage::Recordset Agenda::openDirectory() {
+    storage::Recordset names;
+    RsAgenda.close();
+    database_.reset();
+    openError_.clear();
+    try {
+        auto database =
+            storage::Database::open(storage::directoryPath(frame_.services().programFolder));
+        storage::Recordset ordered = database->openDynaset(OrderedSelect);
+        names = database->openSnapshot(NamesSelect);
+        database_ = std::move(database);
+        RsAgenda = std::move(ordered);
+    } catch (const storage::EngineError& error) {
+        names.close();
+        openError_ = error.message();
+        frame_.services().prompter->message(openError_);
+    }
+    return names;
+}
+
+void Agenda::fillList(storage::Recordset& names) {
+    try {
+        while (names.isOpen() && !names.eof()) {
+            List1->addItem(names.field(QStringLiteral("Noms")).toString());
+            names.moveNext();
+        }
+    } catch (const storage::EngineError&) {
+        // A name that cannot be read ends the list there.
+    }
+}
+
+int Agenda::count() const {
+    if (!RsAgenda.isOpen())
+        return 0;
+    try {
+        return RsAgenda.recordCount();
+    } catch (const storage::EngineError&) {
+        return 0;
+    }
+}
+
+void Agenda::showCount() {
+    Text3->setText(QString::number(count()));
+}
+
+// ---- Load and display -----------------------------------------------------------------------
+
+void Agenda::load() {
+    cmdEnregistrer->setEnabled(false);
+    cmdAnnuler->setEnabled(false);
+    frame_.placeChild(this, 7600, 5750);
+    setWindowTitle(QStringLiteral("Répertoire téléphonique"));
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+
+    storage::Recordset names = openDirectory();
+    if (count() != 0) {
+        showCount();
+        Text10->hide();
+        cmdComposer->setEnabled(true);
+    } else {
+        cmdComposer->setEnabled(false);
+    }
+    fillList(names);
+    AfficherEnregistrement();
+    names.close();
+    TimerFlash->start();
+
+    // Opens the counter window beneath this one when it is closed.
+    frame_.compteur().cmdStop->setEnabled(false);
+}
+
+void Agenda::AfficherEnregistrement() {
+    bool read = false;
+    QString name;
+    QString number;
+    if (RsAgenda.isOpen()) {
+        try {
+            if (!RsAgenda.bof() && !RsAgenda.eof()) {
+                const QVariant noms = RsAgenda.field(QStringLiteral("Noms"));
+                const QVariant num = RsAgenda.field(QStringLiteral("Num"));
+                if (!noms.isNull() && !num.isNull()) {
+                    name = noms.toString();
+                    number = num.toString();
+                    read = true;
+                }
+            }
+        } catch (const storage::EngineError&) {
+            // No current record: the boxes keep what they show.
+        }
+    }
+    if (read) {
+        Text1->setText(name);
+        Text2->setText(number);
+        showCount();
+        AncienNom = Text1->text();
+    }
+    if (Text1->text().isEmpty() || Text2->text().isEmpty())
+        frame_.services().prompter->message(
+            QStringLiteral("Enregistrement incomplet dans cette Base de Données."),
+            platform::Buttons::Ok, platform::Icon::Exclamation,
+            QStringLiteral("Erreur de Lecture..."));
+}
+
+void Agenda::InverserBoutons() {
+    for (QPushButton* button : commandButtons())
+        button->setEnabled(!button->isEnabled());
+}
+
+void Agenda::flash() {
+    setNotice(common::BasculerFlash(frame_.etatFlash()) ? EmptyNotice : QString());
+}
+
+void Agenda::setNotice(const QString& text) {
+    Text10->setPlainText(text);
+}
+
+void Agenda::setBoxesLocked(bool locked) {
+    Text1->setReadOnly(locked);
+    Text2->setReadOnly(locked);
+}
+
+void Agenda::setBoxesColour(const QColor& colour) {
+    setColour(Text1, QPalette::Base, colour);
+    setColour(Text2, QPalette::Base, colour);
+}
+
+// ---- List and navigation --------------------------------------------------------------------
+
+void Agenda::selectLine(QListWidgetItem* item) {
+    if (RsAgenda.isOpen()) {
+        try {
+            // The name goes to the engine as a value: quotes in it are nothing special.
+            RsAgenda.findFirst(QStringLiteral("Noms"), item->text());
+        } catch (const storage::EngineError&) {
+        }
+    }
+    AfficherEnregistrement();
+}
+
+void Agenda::naviguer(void (storage::Recordset::*step)(),
+                      bool (storage::Recordset::*passed)() const,
+                      void (storage::Recordset::*back)()) {
+    setBoxesLocked(true);
+    if (RsAgenda.isOpen()) {
+        try {
+            (RsAgenda.*step)();
+            if (passed && (RsAgenda.*passed)())
+                (RsAgenda.*back)();
+        } catch (const storage::EngineError&) {
+        }
+    }
+    AfficherEnregistrement();
+}
+
+void Agenda::Premier() {
+    naviguer(&storage::Recordset::moveFirst);
+}
+
+void Agenda::Dernier() {
+    naviguer(&storage::Recordset::moveLast);
+}
+
+void Agenda::Suivant() {
+    naviguer(&storage::Recordset::moveNext, &storage::Recordset::eof,
+             &storage::Recordset::moveLast);
+}
+
+void Agenda::Precedent() {
+    naviguer(&storage::Recordset::movePrevious, &storage::Recordset::bof,
+             &storage::Recordset::moveFirst);
+}
+
+// ---- Editing --------------------------------------------------------------------------------
+
+void Agenda::Ajouter() {
+    Ajout = true;
+    cmdEnregistrer->setEnabled(false);
+    Text10->hide();
+    setBoxesLocked(false);
+    setBoxesColour(Yellow);
+    cmdEnregistrer->setEnabled(!Text1->text().isEmpty());
+    Text1->setFocus();
+    Text1->clear();
+    Text2->clear();
+    InverserBoutons();
+}
+
+void Agenda::Modifier() {
+    if (count() == 0)
+        return;
+    setBoxesLocked(false);
+    Text1->setFocus();
+    bool standsNowhere = false;
+    try {
+        standsNowhere = RsAgenda.bof() && RsAgenda.eof();
+    } catch (const storage::EngineError&) {
+    }
+    if (standsNowhere) {
+        Ajouter();
+        return;
+    }
+    InverserBoutons();
+    cmdComposer->setEnabled(false);
+}
+
+void Agenda::Enregistrer() {
+    setBoxesLocked(true);
+    setBoxesColour(Qt::white);
+    platform::Prompter& prompter = *frame_.services().prompter;
+    bool saved = false;
+    if (!RsAgenda.isOpen()) {
+        prompter.message(openError_);
+        AfficherEnregistrement();
+    } else {
+        try {
+            if (Ajout)
+                RsAgenda.addNew();
+            else
+                RsAgenda.edit();
+            RsAgenda.setField(QStringLiteral("Noms"), Text1->text());
+            RsAgenda.setField(QStringLiteral("Num"), Text2->text());
+            RsAgenda.update();
+            showCount();
+            saved = true;
+        } catch (const storage::EngineError& error) {
+            try {
+                RsAgenda.cancelUpdate();
+            } catch (const storage::EngineError&) {
+            }
+            prompter.message(error.message());
+            AfficherEnregistrement();
+        }
+    }
+    if (saved) {
+        if (Ajout) {
+            List1->addItem(Text1->text());
+            // The new correspondent becomes the one worked on, so that a following change
+            // reaches it and not the record shown before the addition.
+            try {
+                RsAgenda.findFirst(QStringLiteral("Num"), Text2->text());
+            } catch (const storage::EngineError&) {
+            }
+        } else {
+            for (int row = 0; row < List1->count(); ++row) {
+                if (List1->item(row)->text() == AncienNom) {
+                    List1->item(row)->setText(Text1->text());
+                    break;
+                }
+            }
+        }
+        // The boxes show the saved correspondent: its line is the one a next change renames.
+        AncienNom = Text1->text();
+    }
+    Ajout = false;
+    InverserBoutons();
+    cmdComposer->setEnabled(true);
+    cmdAnnuler->setEnabled(false);
+}
+
+void Agenda::Annuler() {
+    setBoxesLocked(true);
+    setBoxesColour(Qt::white);
+    if (Ajout) {
+        if (RsAgenda.isOpen()) {
+            try {
+                RsAgenda.moveLast();
+            } catch (const storage::EngineError&) {
+            }
+        }
+        Ajout = false;
+    }
+    AfficherEnregistrement();
+    InverserBoutons();
+    cmdEnregistrer->setEnabled(false);
+}
+
+void Agenda::Supprimer() {
+    platform::Prompter& prompter = *frame_.services().prompter;
+    if (count() == 0) {
+        Text3->clear();
+        prompter.message(QStringLiteral("Il n'y pas d'enregistrements à supprimer !"),
+                         platform::Buttons::Ok, platform::Icon::Information,
+                         QStringLiteral("Base de données vide !..."));
+        return;
+    }
+    if (prompter.message(QStringLiteral("Voulez vous supprimer l'enregistrement courant"),
+                         platform::Buttons::YesNo, platform::Icon::Question,
+                         QStringLiteral("Attention")) != platform::AnswerYes)
+        return;
+    try {
+        RsAgenda.remove();
+    } catch (const storage::EngineError&) {
+    }
+    showCount();
+    Precedent();
+}
+
+void Agenda::MiseAJour() {
+    List1->clear();
+    setBoxesLocked(false);
+    Text1->clear();
+    Text2->clear();
+    storage::Recordset names = openDirectory();
+    if (count() != 0) {
+        showCount();
+        Text10->hide();
+        fillList(names);
+    } else {
+        Text10->show();
+        Text3->clear();
+    }
+    AfficherEnregistrement();
+    names.close();
+}
+
+// ---- Other commands -------------------------------------------------------------------------
+
+void Agenda::Composer() {
+    dialer_.dial(*this);
+}
+
+void Agenda::Fermer() {
+    setBoxesLocked(true);
+    TimerFlash->stop();
+    RsAgenda.close();
+    database_.reset();
+    common::MainFrame& frame = frame_;
+    frame.closeChild(this);
+    frame.setButtonValue(1, 0);
+}
+
+void Agenda::Aide() {
+    frame_.services().help->showTopic(storage::helpPath(frame_.services().programFolder),
+                                      QStringLiteral("Répertoire téléphonique"), this);
+}
+
+void Agenda::Imprimer() {
+    platform::Prompter& prompter = *frame_.services().prompter;
+    if (List1->count() == 0) {
+        prompter.message(QStringLiteral("Il n'y a aucun enregistrement à imprimer."),
+                         platform::Buttons::Ok, platform::Icon::Information,
+                         QStringLiteral("Erreur d'écriture..."));
+        return;
+    }
+    const QString exportPath = storage::printPath(frame_.services().programFolder, ExportFile);
+    if (QFileInfo::exists(exportPath)) {
+        if (prompter.message(QStringLiteral("Le fichier ") + ExportFile +
+                                 QStringLiteral(" existe déjà. Voulez-vous le remplacer ?"),
+                             platform::Buttons::YesNo, platform::Icon::Question,
+                             QStringLiteral("Fichier existant.!...")) != platform::AnswerYes)
+            return;
+        if (!QFile::remove(exportPath)) {
+            prompter.message(QStringLiteral("Le fichier ") + storage::shownFolder(exportPath) +
+                                 QStringLiteral(" ne peut pas être remplacé."),
+                             platform::Buttons::Ok, platform::Icon::Exclamation,
+                             QStringLiteral("Erreur d'écriture..."));
+            return;
+        }
+    }
+    imprimerRepertoire(exportPath);
+}
+
+// The report print engine writes the directory, by name then number, into exportPath. It is
+// plugged in here when the engine is part of the program; until then nothing is written.
+void Agenda::imprimerRepertoire(const QString& exportPath) {
+    Q_UNUSED(exportPath);
+}
+
+// ---- Keys -----------------------------------------------------------------------------------
+
+void Agenda::onBoxKey(QLineEdit* box, QLineEdit* other, int limit, const QString& hint) {
+    if (cmdModifier->isEnabled())
+        Modifier();
+    cmdEnregistrer->setEnabled(!other->text().isEmpty());
+    if (box->text().length() >= limit)
+        frame_.services().prompter->message(
+            common::messageLines(
+                {QStringLiteral("La longueur de l'enregistrement est atteinte."), hint}),
+            platform::Buttons::Ok, platform::Icon::Information,
+            QStringLiteral("Chaîne trop longue ..."));
+}
+
+bool Agenda::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List1->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const QList<QListWidgetItem*> selected = List1->selectedItems();
+            rowAtPress_ = selected.isEmpty() ? -1 : List1->row(selected.first());
+        }
+        return false;
+    }
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box != Text1 && box != Text2)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // The key is never swallowed: it goes into the box after this, if the box takes it.
+        if (producesCharacter(static_cast<QKeyEvent*>(event))) {
+            if (box == Text1)
+                onBoxKey(Text1, Text2, 32, QStringLiteral("Continuez la saisie ou annulez."));
+            else
+                onBoxKey(Text2, Text1, 15, QStringLiteral("Enregistrez ou annulez."));
+        }
+        break;
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && !key->isAutoRepeat() && cmdModifier->isEnabled())
+            Modifier();
+        break;
+    }
+    case QEvent::FocusIn:
+        box->selectAll();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void Agenda::keyPressEvent(QKeyEvent* event) {
+    // The window's default and cancel buttons.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        cmdComposer->isEnabled()) {
+        cmdComposer->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && cmdFermer->isEnabled()) {
+        cmdFermer->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 } // namespace calling

@@ -1,10 +1,20 @@
 #pragma once
 
+#include "calling/Dialer.h"
+#include "storage/Database.h"
+
+#include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
+class QTextEdit;
+class QTimer;
 
 namespace common {
 class MainFrame;
@@ -12,14 +22,27 @@ class MainFrame;
 
 namespace calling {
 
-// The directory window.
+// The directory window: the list of correspondents, the one shown, its editing and its dial.
 class Agenda : public QWidget {
     Q_OBJECT
 public:
     explicit Agenda(common::MainFrame& frame, QWidget* parent = nullptr);
+    ~Agenda() override;
 
     // Runs the window's load (database, list, current record, counter's Stop disabled).
     void load();
+
+    // Shows the current record in the name and number boxes.
+    void AfficherEnregistrement();
+    // Enables every disabled command button and disables every enabled one.
+    void InverserBoutons();
+    // One tick of TimerFlash: the empty-directory notice blinks.
+    void flash();
+
+    // The fourteen command buttons, in the order of the window.
+    QList<QPushButton*> commandButtons() const;
+
+    Dialer& dialer() { return dialer_; }
 
     // Members the other windows use.
     QLineEdit* Text1 = nullptr; // name
@@ -33,8 +56,71 @@ public:
     QPushButton* cmdComposer = nullptr;
     QPushButton* cmdFermer = nullptr;
 
+    // The rest of the window.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QListWidget* List1 = nullptr;
+    QTextEdit* Text10 = nullptr; // empty-directory notice
+    QLineEdit* Text3 = nullptr;  // count
+    QPushButton* cmdAide = nullptr;
+    QPushButton* cmdImprimer = nullptr;
+    QPushButton* BtnPremier = nullptr;
+    QPushButton* BtnPrecedent = nullptr;
+    QPushButton* BtnSuivant = nullptr;
+    QPushButton* BtnDernier = nullptr;
+    QTimer* TimerFlash = nullptr;
+
+    bool Ajout = false; // an addition is under way
+    QString AncienNom;  // the name shown last
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void buildControls();
+    storage::Recordset openDirectory();
+    void fillList(storage::Recordset& names);
+    int count() const;
+    void showCount();
+    void setNotice(const QString& text);
+    void setBoxesLocked(bool locked);
+    void setBoxesColour(const QColor& colour);
+    void onBoxKey(QLineEdit* box, QLineEdit* other, int limit, const QString& hint);
+    void selectLine(QListWidgetItem* item);
+    // Locks the boxes, moves the ordered set (a move past an end comes back to that end) and
+    // shows the record it stands on.
+    void naviguer(void (storage::Recordset::*step)(),
+                  bool (storage::Recordset::*passed)() const = nullptr,
+                  void (storage::Recordset::*back)() = nullptr);
+
+    void Ajouter();
+    void Modifier();
+    void Enregistrer();
+    void Annuler();
+    void Supprimer();
+    void MiseAJour();
+    void Composer();
+    void Fermer();
+    void Aide();
+    void Imprimer();
+    void Premier();
+    void Precedent();
+    void Suivant();
+    void Dernier();
+    // Runs the report print engine over the directory into the export file.
+    void imprimerRepertoire(const QString& exportPath);
+
     common::MainFrame& frame_;
+    Dialer dialer_;
+    std::shared_ptr<storage::Database> database_;
+    storage::Recordset RsAgenda;
+    QString openError_; // the engine's text when the directory could not be opened
+    int rowAtPress_ = -1;
 };
 
 } // namespace calling

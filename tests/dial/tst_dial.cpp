@@ -1,0 +1,359 @@
+#include "support/DirectoryFolder.h"
+#include "support/FakeFrame.h"
+#include "support/FakeModem.h"
+
+#include "calling/Agenda.h"
+#include "calling/Calvora.h"
+#include "calling/Dialer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTest>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+using testing::Correspondent;
+
+namespace {
+
+const QString Absent = QStringLiteral("/nonexistent/modem");
+
+// What the counter window looked like when the dial pressed its start button.
+struct AtStart {
+    int presses = 0;
+    QString dest;
+    QString tel;
+    bool stopEnabled = false;
+    bool counterPanelInFront = false;
+};
+
+bool inFront(calling::Calvora& compteur, QWidget* panel) {
+    QWidget* top = compteur.childAt(panel->geometry().center());
+    return top == panel || panel->isAncestorOf(top);
+}
+
+QWidget* firstInTabOrder(QWidget* window) {
+    for (QWidget* next = window->nextInFocusChain(); next && next != window;
+         next = next->nextInFocusChain())
+        if (window->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus))
+            return next;
+    return nullptr;
+}
+
+// A directory showing Martin, the modem on port 2.
+struct Dial {
+    explicit Dial(testing::FakeModemOptions options = {}, int answerTimeoutMs = 10000,
+                  const QList<Correspondent>& correspondents = {{"Martin", "01 23 45"}})
+        : modem(std::move(options))
+        , folder(correspondents)
+        , frame(folder.path())
+        , agenda(frame.agenda()) {
+        qputenv("CALVORA_COM2", modem.devicePath().toLocal8Bit());
+        agenda.dialer().setAnswerTimeout(answerTimeoutMs);
+        watchStart();
+    }
+
+    void watchStart() {
+        calling::Calvora& compteur = frame.compteur();
+        QObject::connect(compteur.cmdGo, &QPushButton::clicked, compteur.cmdGo, [this] {
+            calling::Calvora& counter = frame.compteur();
+            ++start.presses;
+            start.dest = counter.Dest->text();
+            start.tel = counter.Tel->text();
+            start.stopEnabled = counter.cmdStop->isEnabled();
+            start.counterPanelInFront = inFront(counter, counter.Picture2);
+        });
+    }
+
+    QList<testing::ShownMessage>& messages() { return frame.test.prompter->messages; }
+    QString enabled() const {
+        QString states;
+        for (QPushButton* command : agenda.commandButtons())
+            states += command->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return states;
+    }
+    bool locked() const { return agenda.Text1->isReadOnly() && agenda.Text2->isReadOnly(); }
+
+    testing::FakeModem modem;
+    testing::DirectoryFolder folder;
+    testing::FakeFrame frame;
+    calling::Agenda& agenda;
+    AtStart start;
+};
+
+const QString Browse = QStringLiteral("10110111111111");
+// The seven editing and dialling buttons off, the others as they were.
+const QString DuringCall = QStringLiteral("00000001111111");
+
+} // namespace
+
+class DialModem : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commands();
+    void answerRecognised_data();
+    void answerRecognised();
+    void portMessages();
+    void goodDial();
+    void replies_data();
+    void replies();
+    void waitLetsNoEventRun();
+    void portUnavailable_data();
+    void portUnavailable();
+    void otherPort();
+    void emptyNumberDoesNothing();
+    void emptyNameGoesThrough();
+    void closedCounterOpened();
+    void hiddenCounterShown();
+};
+
+void DialModem::commands() {
+    QCOMPARE(calling::dialCommand(QStringLiteral("01 23 45")), QByteArray("ATDT 01 23 45;\r"));
+    QCOMPARE(calling::dialCommand(QStringLiteral("0123")), QByteArray("ATDT 0123;\r"));
+    QCOMPARE(calling::hangUpCommand(), QByteArray("ATH\r"));
+}
+
+void DialModem::answerRecognised_data() {
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("OK") << QByteArray("OK\r\n") << true;
+    QTest::newRow("after the echo") << QByteArray("ATDT 01;\r\r\nOK\r\n") << true;
+    QTest::newRow("inside") << QByteArray("xxOKxx") << true;
+    QTest::newRow("small letters") << QByteArray("ok\r\n") << false;
+    QTest::newRow("mixed") << QByteArray("Ok\r\n") << false;
+    QTest::newRow("half") << QByteArray("O") << false;
+    QTest::newRow("nothing") << QByteArray() << false;
+    QTest::newRow("no carrier") << QByteArray("NO CARRIER\r\n") << false;
+}
+
+void DialModem::answerRecognised() {
+    QFETCH(QByteArray, received);
+    QFETCH(bool, answered);
+    QCOMPARE(calling::modemAnswered(received), answered);
+}
+
+void DialModem::portMessages() {
+    QCOMPARE(calling::portUnavailableMessage(2),
+             QStringLiteral("COM 2 n'est pas disponible. Utilisez le menu Port pour sélectionner "
+                            "un autre port de communication."));
+    QCOMPARE(calling::portUnavailableMessage(4).left(31),
+             QStringLiteral("COM 4 n'est pas disponible. Uti"));
+    QVERIFY(calling::noAnswerMessage(3).startsWith(
+        QStringLiteral("Le modem ne répond pas sur le port COM 3.\r\n")));
+}
+
+void DialModem::goodDial() {
+    Dial d;
+    QVERIFY2(d.modem.isReady(), qPrintable(d.modem.errorText()));
+    QCOMPARE(d.enabled(), Browse);
+    d.agenda.cmdComposer->click();
+
+    QVERIFY(d.modem.waitForCommands(2, 5s));
+    QCOMPARE(d.modem.commands(),
+             (QList<QByteArray>{QByteArray("ATDT 01 23 45;\r"), QByteArray("ATH\r")}));
+    QCOMPARE(d.modem.received(), QByteArray("ATDT 01 23 45;\rATH\r"));
+
+    QCOMPARE(d.messages().size(), 1);
+    const testing::ShownMessage& pickUp = d.messages().first();
+    QCOMPARE(pickUp.text, QStringLiteral("Décrochez le téléphone et appuyez sur le bouton OK."));
+    QCOMPARE(pickUp.buttons, platform::Buttons::Ok);
+    QCOMPARE(pickUp.icon, platform::Icon::None);
+    QCOMPARE(pickUp.title, QStringLiteral("Calvora"));
+
+    // Handed to the counter: filled in, Stop enabled and the counter panel in front before the
+    // start was pressed, once.
+    QCOMPARE(d.start.presses, 1);
+    QCOMPARE(d.start.dest, QStringLiteral("Martin"));
+    QCOMPARE(d.start.tel, QStringLiteral("01 23 45"));
+    QVERIFY(d.start.stopEnabled);
+    QVERIFY(d.start.counterPanelInFront);
+
+    calling::Calvora& compteur = d.frame.compteur();
+    QCOMPARE(compteur.Dest->text(), QStringLiteral("Martin"));
+    QCOMPARE(compteur.Tel->text(), QStringLiteral("01 23 45"));
+    QVERIFY(compteur.cmdStop->isEnabled());
+    QVERIFY(compteur.cmdStop->isDefault());
+    QCOMPARE(firstInTabOrder(&compteur), compteur.cmdStop);
+    QCOMPARE(compteur.focusWidget(), compteur.cmdStop);
+    QVERIFY(!compteur.cmdFermer->isEnabled());
+    QCOMPARE(d.enabled(), DuringCall);
+    QVERIFY(d.locked());
+
+    // The port is free again once the dial is over.
+    QSerialPort after(d.modem.devicePath());
+    QVERIFY(after.open(QIODevice::ReadWrite));
+}
+
+void DialModem::replies_data() {
+    QTest::addColumn<bool>("late");
+    QTest::addColumn<bool>("pieces");
+    QTest::addColumn<bool>("lowercase");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("late") << true << false << false << false << true;
+    QTest::newRow("O, then K") << false << true << false << false << true;
+    QTest::newRow("late, O, then K") << true << true << false << false << true;
+    QTest::newRow("small letters") << false << false << true << false << false;
+    QTest::newRow("never") << false << false << false << true << false;
+}
+
+void DialModem::replies() {
+    QFETCH(bool, late);
+    QFETCH(bool, pieces);
+    QFETCH(bool, lowercase);
+    QFETCH(bool, silent);
+    QFETCH(bool, handedOver);
+    testing::FakeModemOptions options;
+    options.delay = late ? 150ms : 0ms;
+    options.inPieces = pieces;
+    options.lowercase = lowercase;
+    options.silent = silent;
+    // A failing row ends by the bound, kept short; a good one never reaches it.
+    Dial d(options, handedOver ? 10000 : 200);
+    const calling::DialOutcome outcome = d.agenda.dialer().dial(d.agenda);
+
+    QCOMPARE(outcome,
+             handedOver ? calling::DialOutcome::HandedOver : calling::DialOutcome::NoAnswer);
+    // The hang-up goes out either way.
+    QVERIFY(d.modem.waitForCommands(2, 5s));
+    QCOMPARE(d.modem.commands(),
+             (QList<QByteArray>{QByteArray("ATDT 01 23 45;\r"), QByteArray("ATH\r")}));
+    QCOMPARE(d.messages().size(), 1);
+    QVERIFY(d.locked());
+    if (handedOver) {
+        QCOMPARE(d.messages().first().text, calling::PickUpMessage);
+        QCOMPARE(d.start.presses, 1);
+        QCOMPARE(d.enabled(), DuringCall);
+    } else {
+        const testing::ShownMessage& message = d.messages().first();
+        QCOMPARE(message.text, calling::noAnswerMessage(2));
+        QCOMPARE(message.text.section(QStringLiteral("\r\n"), 0, 0),
+                 QStringLiteral("Le modem ne répond pas sur le port COM 2."));
+        QCOMPARE(message.buttons, platform::Buttons::Ok);
+        QCOMPARE(d.start.presses, 0);
+        QCOMPARE(d.frame.compteur().Dest->text(), QString());
+        QVERIFY(!d.frame.compteur().cmdStop->isEnabled());
+        QVERIFY(d.frame.compteur().cmdFermer->isEnabled());
+        QCOMPARE(d.enabled(), Browse);
+        // The port was closed.
+        QSerialPort after(d.modem.devicePath());
+        QVERIFY(after.open(QIODevice::ReadWrite));
+    }
+}
+
+void DialModem::waitLetsNoEventRun() {
+    Dial d;
+    bool timerRan = false;
+    QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+    bool ranBeforeAnswer = true;
+    d.frame.test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        ranBeforeAnswer = timerRan;
+    };
+    d.agenda.cmdComposer->click();
+    QCOMPARE(d.start.presses, 1);
+    QVERIFY(!ranBeforeAnswer);
+    QTRY_VERIFY(timerRan);
+}
+
+void DialModem::portUnavailable_data() {
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("taken by another program") << true;
+    QTest::newRow("absent") << false;
+}
+
+void DialModem::portUnavailable() {
+    QFETCH(bool, taken);
+    Dial d;
+    QSerialPort holder(d.modem.devicePath());
+    if (taken)
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+    else
+        qputenv("CALVORA_COM2", Absent.toLocal8Bit());
+
+    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::PortUnavailable);
+    QCOMPARE(d.messages().size(), 1);
+    const testing::ShownMessage& message = d.messages().first();
+    QCOMPARE(message.text,
+             QStringLiteral("COM 2 n'est pas disponible. Utilisez le menu Port pour sélectionner "
+                            "un autre port de communication."));
+    QCOMPARE(message.buttons, platform::Buttons::Ok);
+    QCOMPARE(message.icon, platform::Icon::None);
+    QCOMPARE(message.title, QStringLiteral("Calvora"));
+    // Boxes locked, nothing else changed.
+    QVERIFY(d.locked());
+    QCOMPARE(d.enabled(), Browse);
+    QCOMPARE(d.start.presses, 0);
+    QCOMPARE(d.frame.compteur().Dest->text(), QString());
+    QVERIFY(d.modem.commands().isEmpty());
+}
+
+void DialModem::otherPort() {
+    Dial d;
+    qputenv("CALVORA_COM2", Absent.toLocal8Bit());
+    qputenv("CALVORA_COM3", d.modem.devicePath().toLocal8Bit());
+    qputenv("CALVORA_COM4", Absent.toLocal8Bit());
+    d.frame.port = 4;
+    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::PortUnavailable);
+    QCOMPARE(d.messages().last().text, calling::portUnavailableMessage(4));
+    QVERIFY(d.messages().last().text.startsWith(QStringLiteral("COM 4 n'est pas disponible. ")));
+    d.frame.port = 3;
+    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
+    QVERIFY(d.modem.waitForCommands(2, 5s));
+    QCOMPARE(d.modem.commands().first(), QByteArray("ATDT 01 23 45;\r"));
+}
+
+void DialModem::emptyNumberDoesNothing() {
+    Dial d({}, 200, {});
+    const int atLoad = d.messages().size();
+    d.agenda.cmdAjouter->click();
+    QTest::keyClicks(d.agenda.Text1, QStringLiteral("Martin"));
+    QVERIFY(d.agenda.cmdComposer->isEnabled());
+    const QString before = d.enabled();
+    d.agenda.cmdComposer->click();
+    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::NothingToDial);
+    QCOMPARE(d.messages().size(), atLoad);
+    QVERIFY(!d.agenda.Text1->isReadOnly());
+    QVERIFY(!d.agenda.Text2->isReadOnly());
+    QCOMPARE(d.enabled(), before);
+    QCOMPARE(d.start.presses, 0);
+    QSerialPort port(d.modem.devicePath());
+    QVERIFY(port.open(QIODevice::ReadWrite));
+}
+
+void DialModem::emptyNameGoesThrough() {
+    Dial d({}, 10000, {});
+    d.agenda.cmdAjouter->click();
+    QTest::keyClicks(d.agenda.Text2, QStringLiteral("0102"));
+    d.agenda.cmdComposer->click();
+    QVERIFY(d.modem.waitForCommands(2, 5s));
+    QCOMPARE(d.modem.commands().first(), QByteArray("ATDT 0102;\r"));
+    QCOMPARE(d.start.presses, 1);
+    QCOMPARE(d.start.dest, QString());
+    QCOMPARE(d.start.tel, QStringLiteral("0102"));
+    QVERIFY(d.frame.compteur().cmdStop->isEnabled());
+}
+
+void DialModem::closedCounterOpened() {
+    Dial d;
+    d.frame.closeChild(&d.frame.compteur());
+    QVERIFY(!d.frame.isCompteurOpen());
+    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
+    QCOMPARE(d.frame.compteurLoads, 2);
+    QCOMPARE(d.frame.compteur().Dest->text(), QStringLiteral("Martin"));
+    QCOMPARE(d.frame.compteur().Tel->text(), QStringLiteral("01 23 45"));
+    QVERIFY(d.frame.compteur().cmdStop->isEnabled());
+}
+
+void DialModem::hiddenCounterShown() {
+    Dial d;
+    d.frame.hideChild(&d.frame.compteur());
+    QVERIFY(!d.frame.compteur().isVisible());
+    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
+    QVERIFY(d.frame.compteur().isVisible());
+}
+
+QTEST_MAIN(DialModem)
+#include "tst_dial.moc"

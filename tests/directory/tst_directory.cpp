@@ -1,0 +1,888 @@
+#include "support/DirectoryFolder.h"
+#include "support/FakeFrame.h"
+
+#include "calling/Agenda.h"
+#include "calling/Calvora.h"
+#include "common/Twips.h"
+#include "storage/Database.h"
+#include "storage/Paths.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+using testing::Correspondent;
+
+namespace {
+
+const QString Incomplete = QStringLiteral("Enregistrement incomplet dans cette Base de Données.");
+const QString Notice = QStringLiteral("Aucun correspondant à afficher");
+
+// Stored in this order; the window's ordered set reads them Bernard, Dupont, Martin.
+const QList<Correspondent> Three{{QStringLiteral("Martin"), QStringLiteral("01 23 45")},
+                                 {QStringLiteral("Dupont"), QStringLiteral("02 34 56")},
+                                 {QStringLiteral("Bernard"), QStringLiteral("03 45 67")}};
+
+const QList<Correspondent> Nobody;
+
+// Types text into a box key by key, accented letters included.
+void type(QWidget* box, const QString& text) {
+    for (const QChar character : text) {
+        const auto key = Qt::Key(character.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, box, key, QString(character), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, box, key, QString(character), Qt::NoModifier);
+    }
+}
+
+// A directory window opened over its own program folder.
+struct Window {
+    explicit Window(const QList<Correspondent>& correspondents = Three, bool withDirectory = true)
+        : folder(correspondents, withDirectory)
+        , frame(folder.path())
+        , agenda(frame.agenda()) {}
+
+    testing::ScriptedPrompter& prompter() { return *frame.test.prompter; }
+    QPushButton* button(const QString& name) { return agenda.findChild<QPushButton*>(name); }
+    void click(const QString& name) { button(name)->click(); }
+    int shown(const QString& text) const {
+        int count = 0;
+        for (const testing::ShownMessage& message : frame.test.prompter->messages)
+            count += message.text == text;
+        return count;
+    }
+    QStringList lines() const {
+        QStringList found;
+        for (int row = 0; row < agenda.List1->count(); ++row)
+            found << agenda.List1->item(row)->text();
+        return found;
+    }
+    Correspondent boxes() const { return {agenda.Text1->text(), agenda.Text2->text()}; }
+    // The enabled states of the fourteen command buttons, "1" for enabled.
+    QString enabled() const {
+        QString states;
+        for (QPushButton* command : agenda.commandButtons())
+            states += command->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return states;
+    }
+    bool locked() const { return agenda.Text1->isReadOnly() && agenda.Text2->isReadOnly(); }
+    void selectLine(int row) { agenda.List1->setCurrentRow(row); }
+    // Enables the seven buttons that a dial disabled, as the counter's stop does.
+    void counterStop() {
+        for (QPushButton* command :
+             {agenda.cmdAjouter, agenda.cmdEnregistrer, agenda.cmdSupprimer, agenda.cmdModifier,
+              agenda.cmdAnnuler, agenda.CmdMAJ, agenda.cmdComposer})
+            command->setEnabled(true);
+    }
+
+    testing::DirectoryFolder folder;
+    testing::FakeFrame frame;
+    calling::Agenda& agenda;
+};
+
+// The engine's own text for a refused write, got from the engine itself.
+QString engineErrorFor(const QString& file, const Correspondent& record) {
+    auto database = storage::Database::open(file);
+    storage::Recordset table = database->openTable(QStringLiteral("Agenda"));
+    try {
+        table.addNew();
+        table.setField(QStringLiteral("Noms"), record.name);
+        table.setField(QStringLiteral("Num"), record.number);
+        table.update();
+    } catch (const storage::EngineError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class DirectoryWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layout_data();
+    void layout();
+    void window();
+    void tips_data();
+    void tips();
+    void loadShowsFirstRecordAndList();
+    void loadDisablesCounterStop();
+    void states_data();
+    void states();
+    void emptyDirectory();
+    void emptyDirectoryNavigationRepeatsMessage_data();
+    void emptyDirectoryNavigationRepeatsMessage();
+    void emptyDirectoryAdd();
+    void emptyDirectoryReload();
+    void navigationStaysAtEnds_data();
+    void navigationStaysAtEnds();
+    void navigationLocksBoxes();
+    void duplicateNamesFindFirst();
+    void apostropheNameFound();
+    void clickOnSelectedLineShowsItAgain();
+    void newNameAppendedLast();
+    void modifiedNameReplacedInPlace();
+    void deletedNameStaysUntilReload();
+    void deleteAnswerNoKeepsRecord();
+    void deleteOnlyCorrespondent();
+    void lengthWarnings_data();
+    void lengthWarnings();
+    void tooLongSaveWritesNothing();
+    void duplicateNumberWritesNothing();
+    void addCancelModifySaveChangesShownRecord();
+    void saveThenModifyChangesNewCorrespondent();
+    void secondModificationRenamesItsLine();
+    void deleteKeyStartsModification();
+    void focusSelectsWholeText();
+    void closeReleasesButtonOne();
+    void escapeCloses();
+    void helpAtItsTopic();
+    void printRefusesEmptyList();
+    void printAsksBeforeReplacing_data();
+    void printAsksBeforeReplacing();
+    void unreadableDirectoryOpensEmpty();
+};
+
+void DirectoryWindow::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("twips"); // left, top, width, height; 0 size for labels
+
+    QTest::newRow("Label4") << "Label4"
+                            << "Liste des Correspondants" << QRect(750, 150, 0, 0);
+    QTest::newRow("List1") << "List1"
+                           << "" << QRect(75, 450, 3120, 3930);
+    QTest::newRow("Text10") << "Text10"
+                            << "Aucun correspondant à afficher\n"
+                            << QRect(525, 1950, 2190, 465);
+    QTest::newRow("Text3") << "Text3"
+                           << "" << QRect(75, 4425, 540, 285);
+    QTest::newRow("Label6") << "Label6"
+                            << "enregistrement(s)" << QRect(675, 4500, 0, 0);
+    QTest::newRow("Label1") << "Label1"
+                            << "Nom" << QRect(3525, 450, 0, 0);
+    QTest::newRow("Text1") << "Text1"
+                           << "" << QRect(3975, 390, 2040, 285);
+    QTest::newRow("Label3") << "Label3"
+                            << "20 caractères MAXI" << QRect(6075, 450, 0, 0);
+    QTest::newRow("Label2") << "Label2"
+                            << "Numéro" << QRect(3300, 870, 0, 0);
+    QTest::newRow("Text2") << "Text2"
+                           << "" << QRect(3975, 825, 2025, 285);
+    QTest::newRow("Label5") << "Label5"
+                            << "14 caractères MAXI" << QRect(6075, 900, 0, 0);
+    QTest::newRow("cmdAjouter") << "cmdAjouter"
+                                << "Ajou&ter" << QRect(4125, 1350, 1215, 450);
+    QTest::newRow("cmdEnregistrer") << "cmdEnregistrer"
+                                    << "&Enregistrer" << QRect(5400, 1350, 1215, 465);
+    QTest::newRow("cmdSupprimer") << "cmdSupprimer"
+                                  << "&Supprimer" << QRect(4125, 1875, 1215, 465);
+    QTest::newRow("cmdModifier") << "cmdModifier"
+                                 << "&Modifier" << QRect(5400, 1875, 1215, 465);
+    QTest::newRow("cmdAnnuler") << "cmdAnnuler"
+                                << "A&nnuler Modif." << QRect(4125, 2400, 1215, 465);
+    QTest::newRow("CmdMAJ") << "CmdMAJ"
+                            << "Mise à &Jour" << QRect(5400, 2400, 1215, 450);
+    QTest::newRow("cmdComposer") << "cmdComposer"
+                                 << "&Composer" << QRect(4125, 2925, 1215, 465);
+    QTest::newRow("cmdAide") << "cmdAide"
+                             << "&Aide" << QRect(5400, 2925, 1215, 465);
+    QTest::newRow("BtnPremier") << "BtnPremier"
+                                << " Premier   <<" << QRect(3450, 3525, 915, 480);
+    QTest::newRow("BtnPrecedent") << "BtnPrecedent"
+                                  << "Précédent<" << QRect(4425, 3525, 915, 480);
+    QTest::newRow("BtnSuivant") << "BtnSuivant"
+                                << "  Suivant    >" << QRect(5400, 3525, 915, 480);
+    QTest::newRow("BtnDernier") << "BtnDernier"
+                                << "  Dernier   >>" << QRect(6375, 3525, 915, 480);
+    QTest::newRow("cmdFermer") << "cmdFermer"
+                               << "&Fermer" << QRect(4650, 4500, 1215, 450);
+    QTest::newRow("cmdImprimer") << "cmdImprimer"
+                                 << "&Imprimer" << QRect(975, 4875, 1215, 465);
+}
+
+void DirectoryWindow::layout() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, twips);
+    Window w(Nobody);
+    auto* control = w.agenda.findChild<QWidget*>(name);
+    QVERIFY(control);
+    if (twips.width() > 0)
+        QCOMPARE(control->geometry(),
+                 common::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    else
+        QCOMPARE(control->pos(), QPoint(common::toPixels(twips.x()), common::toPixels(twips.y())));
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QVERIFY(!label->autoFillBackground());
+    } else if (auto* command = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(command->text(), text);
+    } else if (auto* notice = qobject_cast<QTextEdit*>(control)) {
+        QCOMPARE(notice->toPlainText(), text);
+    }
+}
+
+void DirectoryWindow::window() {
+    Window w;
+    QCOMPARE(w.agenda.windowTitle(), QStringLiteral("Répertoire téléphonique"));
+    QCOMPARE(w.agenda.geometry(),
+             common::twipsRect((8740 - 7600) / 2, (7065 - 5750) / 2, 7600, 5750));
+    QCOMPARE(w.agenda.palette().color(QPalette::Window), QColor(128, 128, 128));
+    QCOMPARE(w.agenda.List1->palette().color(QPalette::Base), QColor(255, 255, 192));
+    QCOMPARE(w.agenda.Text10->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QCOMPARE(w.agenda.Text1->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(w.agenda.Text1->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(w.agenda.commandButtons().size(), 14);
+    QVERIFY(w.agenda.cmdComposer->isDefault());
+    // Bold for the window and the controls without a font of their own.
+    for (QWidget* bold : std::initializer_list<QWidget*>{&w.agenda, w.agenda.Text1, w.agenda.Text2,
+                                                         w.agenda.Text10, w.agenda.cmdComposer}) {
+        QCOMPARE(bold->font().family(), QStringLiteral("MS Sans Serif"));
+        QVERIFY(bold->font().bold());
+    }
+    for (QWidget* regular : std::initializer_list<QWidget*>{w.agenda.cmdAjouter, w.agenda.List1,
+                                                            w.agenda.Label4, w.agenda.Text3}) {
+        QCOMPARE(regular->font().family(), QStringLiteral("MS Sans Serif"));
+        QVERIFY(!regular->font().bold());
+    }
+    for (QPushButton* browse :
+         {w.agenda.BtnPremier, w.agenda.BtnPrecedent, w.agenda.BtnSuivant, w.agenda.BtnDernier})
+        QCOMPARE(browse->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(w.agenda.TimerFlash->interval(), 300);
+    QVERIFY(w.agenda.TimerFlash->isActive());
+}
+
+void DirectoryWindow::tips_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("List1") << "List1"
+                           << "Liste de tous les correspondants enregistrés.";
+    QTest::newRow("Text1") << "Text1"
+                           << "Affiche le nom du correspondant sélectionné dans la liste.";
+    QTest::newRow("Text2") << "Text2"
+                           << "Affiche le numéro du correspondant sélectionné dans la liste.";
+    QTest::newRow("Text3") << "Text3"
+                           << "Nombre d'enregistrements de la base de données.";
+    QTest::newRow("cmdAjouter")
+        << "cmdAjouter"
+        << "Ajoute un nouveau correspondant dans le répertoire téléphonique.";
+    QTest::newRow("cmdEnregistrer")
+        << "cmdEnregistrer"
+        << "Enregistre dans Agenda.mdb l'ajout ou la modification d'un enregistrement.";
+    QTest::newRow("cmdSupprimer")
+        << "cmdSupprimer"
+        << "Détruit définivement de Agenda.mdb l'enregistrement sélectionné.";
+    QTest::newRow("cmdModifier") << "cmdModifier"
+                                 << "Modifie l'orthographe du nom ou/et du numéro.";
+    QTest::newRow("cmdAnnuler") << "cmdAnnuler"
+                                << "Annule ou l'ajout, ou la modification en cours.";
+    QTest::newRow("CmdMAJ") << "CmdMAJ"
+                            << "Rafraîchit la liste des correspondants.";
+    QTest::newRow("cmdComposer") << "cmdComposer"
+                                 << "Compose le numéro de téléphone du correspondant sélectionné.";
+    QTest::newRow("cmdAide") << "cmdAide"
+                             << "Affiche l'aide de la rubrique.";
+    QTest::newRow("BtnPremier") << "BtnPremier"
+                                << "Va au premier enregistrement de la base de données.";
+    QTest::newRow("BtnPrecedent") << "BtnPrecedent"
+                                  << "Recule d'un enregistrement dans la base de données.";
+    QTest::newRow("BtnSuivant") << "BtnSuivant"
+                                << "Avance d'un enregistrement dans la base de données.";
+    QTest::newRow("BtnDernier") << "BtnDernier"
+                                << "Va au dernier enregistrement de la base de données.";
+    QTest::newRow("cmdImprimer")
+        << "cmdImprimer"
+        << "Imprime dans un fichier la liste complète du répertoire téléphonique.";
+    QTest::newRow("cmdFermer") << "cmdFermer"
+                               << "Ferme cette fenêtre.";
+}
+
+void DirectoryWindow::tips() {
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+    Window w;
+    auto moveOver = [](QWidget* target) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+    };
+    moveOver(w.agenda.findChild<QWidget*>(name));
+    QCOMPARE(w.frame.tip(), tip);
+    moveOver(&w.agenda);
+    QCOMPARE(w.frame.tip(), QString());
+}
+
+void DirectoryWindow::loadShowsFirstRecordAndList() {
+    Window w;
+    // The list in the name order of the set it is read from.
+    QCOMPARE(w.lines(), QStringList({"Bernard", "Dupont", "Martin"}));
+    QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
+    QVERIFY(!w.agenda.Text3->text().isEmpty());
+    QCOMPARE(w.agenda.Text3->text(), QStringLiteral("3"));
+    QVERIFY(w.agenda.Text10->isHidden());
+    QCOMPARE(w.agenda.AncienNom, QStringLiteral("Bernard"));
+    QVERIFY(w.frame.test.prompter->messages.isEmpty());
+}
+
+void DirectoryWindow::loadDisablesCounterStop() {
+    Window w;
+    QCOMPARE(w.frame.compteurLoads, 1);
+    QVERIFY(w.frame.isCompteurOpen());
+    QVERIFY(!w.frame.compteur().cmdStop->isEnabled());
+}
+
+// Buttons in the window's order: Ajouter, Enregistrer, Supprimer, Modifier, Annuler, MAJ,
+// Composer, Aide, Premier, Précédent, Suivant, Dernier, Fermer, Imprimer.
+void DirectoryWindow::states_data() {
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("browse after load") << false << QStringList{} << "10110111111111" << true;
+    QTest::newRow("add") << false << QStringList{"Ajouter"} << "00001000000000" << false;
+    QTest::newRow("add, name typed")
+        << false << QStringList{"Ajouter", "key1:x"} << "00001000000000" << false;
+    QTest::newRow("add, name and number typed")
+        << false << QStringList{"Ajouter", "key1:x", "key2:9"} << "01001000000000" << false;
+    QTest::newRow("modify") << false << QStringList{"Modifier"} << "01001000000000" << false;
+    QTest::newRow("modify by a key") << false << QStringList{"key1:x"} << "01001000000000" << false;
+    QTest::newRow("after saving an addition")
+        << false << QStringList{"Ajouter", "key1:x", "key2:9", "Enregistrer"} << "10110111111111"
+        << true;
+    QTest::newRow("after saving a change")
+        << false << QStringList{"Modifier", "Enregistrer"} << "10110111111111" << true;
+    QTest::newRow("after cancelling an addition")
+        << false << QStringList{"Ajouter", "Annuler"} << "10110111111111" << true;
+    QTest::newRow("after cancelling a change")
+        << false << QStringList{"Modifier", "Annuler"} << "10110111111111" << true;
+    QTest::newRow("after the counter's stop")
+        << false << QStringList{"stop"} << "11111111111111" << true;
+    QTest::newRow("stop, then modify")
+        << false << QStringList{"stop", "Modifier"} << "00000000000000" << false;
+    QTest::newRow("stop, then a key")
+        << false << QStringList{"stop", "key1:x"} << "01000000000000" << false;
+    QTest::newRow("stop, key, save")
+        << false << QStringList{"stop", "key1:x", "Enregistrer"} << "10110111111111" << true;
+    QTest::newRow("stop, then add")
+        << false << QStringList{"stop", "Ajouter"} << "00000000000000" << false;
+    QTest::newRow("empty, after load") << true << QStringList{} << "10110101111111" << true;
+    QTest::newRow("empty, modify does nothing")
+        << true << QStringList{"Modifier"} << "10110101111111" << true;
+    QTest::newRow("empty, a key") << true << QStringList{"key1:x"} << "10110101111111" << true;
+    QTest::newRow("empty, add") << true << QStringList{"Ajouter"} << "01001010000000" << false;
+    QTest::newRow("empty, add and cancel")
+        << true << QStringList{"Ajouter", "Annuler"} << "10110101111111" << true;
+}
+
+void DirectoryWindow::states() {
+    QFETCH(bool, empty);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, enabled);
+    QFETCH(bool, locked);
+    Window w(empty ? Nobody : Three);
+    for (const QString& action : actions) {
+        if (action == QLatin1String("stop"))
+            w.counterStop();
+        else if (action.startsWith(QLatin1String("key1:")))
+            type(w.agenda.Text1, action.mid(5));
+        else if (action.startsWith(QLatin1String("key2:")))
+            type(w.agenda.Text2, action.mid(5));
+        else
+            w.click(QStringLiteral("cmd") + action);
+    }
+    QCOMPARE(w.enabled(), enabled);
+    QCOMPARE(w.locked(), locked);
+    const bool adding = actions.endsWith(QStringLiteral("Ajouter")) ||
+                        (actions.contains(QStringLiteral("Ajouter")) &&
+                         !actions.contains(QStringLiteral("Enregistrer")) &&
+                         !actions.contains(QStringLiteral("Annuler")));
+    QCOMPARE(w.agenda.Text1->palette().color(QPalette::Base),
+             adding ? QColor(255, 255, 0) : QColor(Qt::white));
+    QCOMPARE(w.agenda.Ajout, adding);
+}
+
+void DirectoryWindow::emptyDirectory() {
+    Window w(Nobody);
+    QCOMPARE(w.agenda.Text3->text(), QString());
+    QVERIFY(!w.agenda.Text10->isHidden());
+    QVERIFY(!w.agenda.cmdComposer->isEnabled());
+    QVERIFY(w.lines().isEmpty());
+    QCOMPARE(w.shown(Incomplete), 1);
+    const testing::ShownMessage& message = w.prompter().messages.first();
+    QCOMPARE(message.title, QStringLiteral("Erreur de Lecture..."));
+    QCOMPARE(message.icon, platform::Icon::Exclamation);
+    QCOMPARE(message.buttons, platform::Buttons::Ok);
+
+    // The notice blinks with the shared phase, off at start.
+    QVERIFY(!w.frame.etatFlash());
+    w.agenda.flash();
+    QCOMPARE(w.agenda.Text10->toPlainText(), QString());
+    QVERIFY(w.frame.etatFlash());
+    w.agenda.flash();
+    QCOMPARE(w.agenda.Text10->toPlainText(), Notice);
+    QVERIFY(!w.frame.etatFlash());
+    // The real timer drives it too.
+    QTRY_COMPARE(w.agenda.Text10->toPlainText(), QString());
+
+    w.click(QStringLiteral("cmdModifier"));
+    QVERIFY(w.locked());
+    w.click(QStringLiteral("cmdSupprimer"));
+    QCOMPARE(w.prompter().messages.size(), 2);
+    const testing::ShownMessage& refused = w.prompter().messages.last();
+    QCOMPARE(refused.text, QStringLiteral("Il n'y pas d'enregistrements à supprimer !"));
+    QCOMPARE(refused.title, QStringLiteral("Base de données vide !..."));
+    QCOMPARE(refused.icon, platform::Icon::Information);
+    QCOMPARE(w.agenda.Text3->text(), QString());
+}
+
+void DirectoryWindow::emptyDirectoryNavigationRepeatsMessage_data() {
+    QTest::addColumn<QString>("button");
+    for (const char* name : {"BtnPremier", "BtnPrecedent", "BtnSuivant", "BtnDernier"})
+        QTest::newRow(name) << name;
+}
+
+void DirectoryWindow::emptyDirectoryNavigationRepeatsMessage() {
+    QFETCH(QString, button);
+    Window w(Nobody);
+    w.click(button);
+    QCOMPARE(w.shown(Incomplete), 2);
+}
+
+void DirectoryWindow::emptyDirectoryAdd() {
+    Window w(Nobody);
+    w.click(QStringLiteral("cmdAjouter"));
+    QVERIFY(w.agenda.Text10->isHidden());
+    QVERIFY(w.agenda.cmdEnregistrer->isEnabled());
+    QVERIFY(w.agenda.cmdComposer->isEnabled());
+    QCOMPARE(w.boxes(), (Correspondent{"", ""}));
+    const int before = w.prompter().messages.size();
+    w.click(QStringLiteral("cmdEnregistrer"));
+    // The engine refuses the empty record and its own text is shown, alone.
+    const QString refusal = engineErrorFor(w.folder.directoryFile(), {"", ""});
+    QVERIFY(!refusal.isEmpty());
+    QVERIFY(w.prompter().messages.size() > before);
+    const testing::ShownMessage& shown = w.prompter().messages.at(before);
+    QCOMPARE(shown.text, refusal);
+    QCOMPARE(shown.icon, platform::Icon::None);
+    QCOMPARE(shown.title, QStringLiteral("Calvora"));
+    QVERIFY(w.folder.stored().isEmpty());
+    QVERIFY(w.agenda.Text10->isHidden());
+
+    // The first correspondent of an empty directory.
+    w.click(QStringLiteral("cmdAjouter"));
+    type(w.agenda.Text1, QStringLiteral("Albert"));
+    type(w.agenda.Text2, QStringLiteral("0102"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.folder.stored(), (QList<Correspondent>{{"Albert", "0102"}}));
+    QCOMPARE(w.lines(), QStringList{"Albert"});
+    QCOMPARE(w.agenda.Text3->text(), QStringLiteral("1"));
+}
+
+void DirectoryWindow::emptyDirectoryReload() {
+    Window w(Nobody);
+    w.click(QStringLiteral("cmdAjouter"));
+    w.click(QStringLiteral("cmdAnnuler"));
+    w.click(QStringLiteral("CmdMAJ"));
+    QVERIFY(w.lines().isEmpty());
+    QVERIFY(!w.agenda.Text10->isHidden());
+    QCOMPARE(w.agenda.Text3->text(), QString());
+    QVERIFY(!w.locked());
+    QCOMPARE(w.boxes(), (Correspondent{"", ""}));
+    QCOMPARE(w.prompter().messages.last().text, Incomplete);
+}
+
+void DirectoryWindow::navigationStaysAtEnds_data() {
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("next") << QStringList{"BtnSuivant"} << "Dupont";
+    QTest::newRow("last") << QStringList{"BtnDernier"} << "Martin";
+    QTest::newRow("next on last") << QStringList{"BtnDernier", "BtnSuivant"} << "Martin";
+    QTest::newRow("next past last twice")
+        << QStringList{"BtnDernier", "BtnSuivant", "BtnSuivant"} << "Martin";
+    QTest::newRow("previous on first") << QStringList{"BtnPrecedent"} << "Bernard";
+    QTest::newRow("previous") << QStringList{"BtnDernier", "BtnPrecedent"} << "Dupont";
+    QTest::newRow("first") << QStringList{"BtnDernier", "BtnPremier"} << "Bernard";
+}
+
+void DirectoryWindow::navigationStaysAtEnds() {
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, name);
+    Window w;
+    for (const QString& button : buttons)
+        w.click(button);
+    QCOMPARE(w.agenda.Text1->text(), name);
+    QCOMPARE(w.agenda.AncienNom, name);
+    QVERIFY(w.prompter().messages.isEmpty());
+}
+
+void DirectoryWindow::navigationLocksBoxes() {
+    Window w;
+    w.click(QStringLiteral("CmdMAJ"));
+    QVERIFY(!w.locked());
+    w.click(QStringLiteral("BtnSuivant"));
+    QVERIFY(w.locked());
+}
+
+void DirectoryWindow::duplicateNamesFindFirst() {
+    Window w({{"Dupont", "02"}, {"Albert", "01"}, {"Dupont", "03"}});
+    QCOMPARE(w.lines(), QStringList({"Albert", "Dupont", "Dupont"}));
+    // The first Dupont of the ordered set is the one the browsing reaches first.
+    w.click(QStringLiteral("BtnSuivant"));
+    const QString firstDupont = w.agenda.Text2->text();
+    w.click(QStringLiteral("BtnPremier"));
+    w.selectLine(2);
+    QCOMPARE(w.agenda.Text2->text(), firstDupont);
+    w.click(QStringLiteral("BtnDernier"));
+    QVERIFY(w.agenda.Text2->text() != firstDupont);
+    w.selectLine(1);
+    QCOMPARE(w.agenda.Text2->text(), firstDupont);
+}
+
+void DirectoryWindow::apostropheNameFound() {
+    Window w({{"Martin", "01"}, {"L'Hôpital", "02"}, {"O'Neil \"Jo\"", "03"}});
+    const int hopital = w.lines().indexOf(QStringLiteral("L'Hôpital"));
+    const int oneil = w.lines().indexOf(QStringLiteral("O'Neil \"Jo\""));
+    w.selectLine(oneil);
+    QCOMPARE(w.boxes(), (Correspondent{"O'Neil \"Jo\"", "03"}));
+    w.selectLine(hopital);
+    QCOMPARE(w.boxes(), (Correspondent{"L'Hôpital", "02"}));
+    QVERIFY(w.prompter().messages.isEmpty());
+    // The selection changes no state.
+    QCOMPARE(w.enabled(), QStringLiteral("10110111111111"));
+    QVERIFY(w.locked());
+}
+
+void DirectoryWindow::clickOnSelectedLineShowsItAgain() {
+    Window w;
+    w.selectLine(1);
+    w.click(QStringLiteral("BtnDernier"));
+    QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Martin"));
+    QListWidget* list = w.agenda.List1;
+    const QRect line = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+    QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Dupont"));
+    // A click on another line selects it and shows it once.
+    const QRect other = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, other.center());
+    QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Bernard"));
+}
+
+void DirectoryWindow::newNameAppendedLast() {
+    Window w;
+    w.click(QStringLiteral("cmdAjouter"));
+    type(w.agenda.Text1, QStringLiteral("Aaron"));
+    type(w.agenda.Text2, QStringLiteral("04"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.lines(), QStringList({"Bernard", "Dupont", "Martin", "Aaron"}));
+    QCOMPARE(w.boxes(), (Correspondent{"Aaron", "04"}));
+    QVERIFY(w.folder.stored().contains(Correspondent{"Aaron", "04"}));
+    // Last in the ordered set until the next reload.
+    w.click(QStringLiteral("BtnDernier"));
+    QCOMPARE(w.boxes(), (Correspondent{"Aaron", "04"}));
+    w.click(QStringLiteral("CmdMAJ"));
+    QCOMPARE(w.lines(), QStringList({"Aaron", "Bernard", "Dupont", "Martin"}));
+}
+
+void DirectoryWindow::modifiedNameReplacedInPlace() {
+    Window w({{"Dupont", "01"}, {"Dupont", "02"}, {"Albert", "03"}});
+    // The last Dupont of the set is changed; the first line that holds the name takes it.
+    w.click(QStringLiteral("BtnDernier"));
+    const Correspondent changed = w.boxes();
+    QCOMPARE(changed.name, QStringLiteral("Dupont"));
+    w.click(QStringLiteral("cmdModifier"));
+    w.agenda.Text1->setText(QStringLiteral("Durand"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.lines(), QStringList({"Albert", "Durand", "Dupont"}));
+    const QList<Correspondent> stored = w.folder.stored();
+    QVERIFY(stored.contains(Correspondent{"Durand", changed.number}));
+    QCOMPARE(stored.size(), 3);
+}
+
+void DirectoryWindow::deletedNameStaysUntilReload() {
+    Window w;
+    w.selectLine(1);
+    w.click(QStringLiteral("cmdSupprimer"));
+    const testing::ShownMessage& question = w.prompter().messages.last();
+    QCOMPARE(question.text, QStringLiteral("Voulez vous supprimer l'enregistrement courant"));
+    QCOMPARE(question.title, QStringLiteral("Attention"));
+    QCOMPARE(question.buttons, platform::Buttons::YesNo);
+    QCOMPARE(question.icon, platform::Icon::Question);
+    QCOMPARE(w.folder.stored(),
+             (QList<Correspondent>{{"Martin", "01 23 45"}, {"Bernard", "03 45 67"}}));
+    // The step back shows the one before.
+    QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
+    QCOMPARE(w.lines(), QStringList({"Bernard", "Dupont", "Martin"}));
+    w.selectLine(2);
+    QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Martin"));
+    // Its line finds nothing: the record shown stays.
+    w.selectLine(1);
+    QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Martin"));
+    w.click(QStringLiteral("CmdMAJ"));
+    QCOMPARE(w.lines(), QStringList({"Bernard", "Martin"}));
+    QCOMPARE(w.agenda.Text3->text().isEmpty(), false);
+}
+
+void DirectoryWindow::deleteAnswerNoKeepsRecord() {
+    Window w;
+    w.prompter().answers << platform::AnswerNo;
+    w.click(QStringLiteral("cmdSupprimer"));
+    QCOMPARE(w.folder.stored().size(), 3);
+    QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
+}
+
+void DirectoryWindow::deleteOnlyCorrespondent() {
+    Window w(QList<Correspondent>{{"Seul", "01"}});
+    w.click(QStringLiteral("cmdSupprimer"));
+    QVERIFY(w.folder.stored().isEmpty());
+    QCOMPARE(w.agenda.Text3->text(), QStringLiteral("0"));
+    QCOMPARE(w.boxes(), (Correspondent{"Seul", "01"}));
+    QCOMPARE(w.prompter().messages.size(), 1); // the question only
+    QVERIFY(w.agenda.Text10->isHidden());
+    QCOMPARE(w.lines(), QStringList{"Seul"});
+    w.click(QStringLiteral("CmdMAJ"));
+    QVERIFY(!w.agenda.Text10->isHidden());
+}
+
+void DirectoryWindow::lengthWarnings_data() {
+    QTest::addColumn<bool>("nameBox");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("secondLine");
+    QTest::newRow("name") << true << 32 << "Continuez la saisie ou annulez.";
+    QTest::newRow("number") << false << 15 << "Enregistrez ou annulez.";
+}
+
+void DirectoryWindow::lengthWarnings() {
+    QFETCH(bool, nameBox);
+    QFETCH(int, limit);
+    QFETCH(QString, secondLine);
+    Window w;
+    QLineEdit* box = nameBox ? w.agenda.Text1 : w.agenda.Text2;
+    w.click(QStringLiteral("cmdModifier"));
+    box->clear();
+    type(box, QString(limit, QLatin1Char('7')));
+    QCOMPARE(w.prompter().messages.size(), 0);
+    type(box, QStringLiteral("89"));
+    // A warning at each key once the box holds the limit; the keys are still taken.
+    QCOMPARE(box->text().size(), limit + 2);
+    QCOMPARE(w.prompter().messages.size(), 2);
+    const testing::ShownMessage& warning = w.prompter().messages.first();
+    QCOMPARE(warning.text,
+             QStringLiteral("La longueur de l'enregistrement est atteinte.\r\n") + secondLine);
+    QCOMPARE(warning.title, QStringLiteral("Chaîne trop longue ..."));
+    QCOMPARE(warning.icon, platform::Icon::Information);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(w.prompter().messages.size(), 3);
+    QCOMPARE(box->text().size(), limit + 1);
+}
+
+void DirectoryWindow::tooLongSaveWritesNothing() {
+    Window w;
+    const QList<Correspondent> before = w.folder.stored();
+    w.click(QStringLiteral("cmdModifier"));
+    w.agenda.Text1->setText(QString(31, QLatin1Char('n')));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.prompter().messages.size(), 1);
+    QCOMPARE(w.prompter().messages.first().icon, platform::Icon::None);
+    QVERIFY(!w.prompter().messages.first().text.isEmpty());
+    QCOMPARE(w.folder.stored(), before);
+    QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
+    QCOMPARE(w.lines(), QStringList({"Bernard", "Dupont", "Martin"}));
+    QCOMPARE(w.enabled(), QStringLiteral("10110111111111"));
+}
+
+void DirectoryWindow::duplicateNumberWritesNothing() {
+    Window w;
+    const QList<Correspondent> before = w.folder.stored();
+    const Correspondent twin{"Zoé", "02 34 56"};
+    const QString refusal = engineErrorFor(w.folder.directoryFile(), twin);
+    QVERIFY(!refusal.isEmpty());
+    w.click(QStringLiteral("cmdAjouter"));
+    type(w.agenda.Text1, twin.name);
+    type(w.agenda.Text2, twin.number);
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.prompter().messages.size(), 1);
+    const testing::ShownMessage& shown = w.prompter().messages.first();
+    QCOMPARE(shown.text, refusal);
+    QCOMPARE(shown.buttons, platform::Buttons::Ok);
+    QCOMPARE(shown.icon, platform::Icon::None);
+    QCOMPARE(shown.title, QStringLiteral("Calvora"));
+    QCOMPARE(w.folder.stored(), before);
+    QCOMPARE(w.lines(), QStringList({"Bernard", "Dupont", "Martin"}));
+    QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
+    QCOMPARE(w.enabled(), QStringLiteral("10110111111111"));
+    QVERIFY(w.locked());
+    QVERIFY(!w.agenda.Ajout);
+}
+
+void DirectoryWindow::addCancelModifySaveChangesShownRecord() {
+    Window w;
+    w.click(QStringLiteral("cmdAjouter"));
+    w.click(QStringLiteral("cmdAnnuler"));
+    QCOMPARE(w.boxes(), (Correspondent{"Martin", "01 23 45"}));
+    w.click(QStringLiteral("cmdModifier"));
+    w.agenda.Text1->setText(QStringLiteral("Martine"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.folder.stored(),
+             (QList<Correspondent>{
+                 {"Martine", "01 23 45"}, {"Dupont", "02 34 56"}, {"Bernard", "03 45 67"}}));
+    QCOMPARE(w.lines(), QStringList({"Bernard", "Dupont", "Martine"}));
+}
+
+void DirectoryWindow::saveThenModifyChangesNewCorrespondent() {
+    Window w;
+    w.click(QStringLiteral("cmdAjouter"));
+    type(w.agenda.Text1, QStringLiteral("Zoé"));
+    type(w.agenda.Text2, QStringLiteral("09"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    w.click(QStringLiteral("cmdModifier"));
+    w.agenda.Text1->setText(QStringLiteral("Zoé Blanc"));
+    w.agenda.Text2->setText(QStringLiteral("09 10"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.prompter().messages.size(), 0);
+    QCOMPARE(w.folder.stored(), (QList<Correspondent>{{"Martin", "01 23 45"},
+                                                      {"Dupont", "02 34 56"},
+                                                      {"Bernard", "03 45 67"},
+                                                      {"Zoé Blanc", "09 10"}}));
+    QCOMPARE(w.lines(), QStringList({"Bernard", "Dupont", "Martin", "Zoé Blanc"}));
+    QCOMPARE(w.boxes(), (Correspondent{"Zoé Blanc", "09 10"}));
+}
+
+void DirectoryWindow::secondModificationRenamesItsLine() {
+    Window w;
+    for (const QString& name : {QStringLiteral("Bernadette"), QStringLiteral("Bernardin")}) {
+        w.click(QStringLiteral("cmdModifier"));
+        w.agenda.Text1->setText(name);
+        w.click(QStringLiteral("cmdEnregistrer"));
+    }
+    QCOMPARE(w.lines(), QStringList({"Bernardin", "Dupont", "Martin"}));
+    QVERIFY(w.folder.stored().contains(Correspondent{"Bernardin", "03 45 67"}));
+}
+
+void DirectoryWindow::deleteKeyStartsModification() {
+    Window w;
+    QTest::keyClick(w.agenda.Text2, Qt::Key_Delete);
+    QVERIFY(!w.locked());
+    QCOMPARE(w.enabled(), QStringLiteral("01001000000000"));
+}
+
+void DirectoryWindow::focusSelectsWholeText() {
+    Window w;
+    for (QLineEdit* box : {w.agenda.Text1, w.agenda.Text2}) {
+        box->deselect();
+        QFocusEvent arriving(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(box, &arriving);
+        QCOMPARE(box->selectedText(), box->text());
+        QVERIFY(!box->text().isEmpty());
+    }
+}
+
+void DirectoryWindow::closeReleasesButtonOne() {
+    Window w;
+    w.frame.setButtonValue(1, 1);
+    w.click(QStringLiteral("cmdFermer"));
+    QVERIFY(!w.frame.isAgendaOpen());
+    QCOMPARE(w.frame.buttonValue(1), 0);
+    // Opening it again runs the load afresh.
+    calling::Agenda& again = w.frame.agenda();
+    QCOMPARE(w.frame.agendaLoads, 2);
+    QCOMPARE(again.Text1->text(), QStringLiteral("Bernard"));
+}
+
+void DirectoryWindow::escapeCloses() {
+    Window w;
+    QTest::keyClick(&w.agenda, Qt::Key_Escape);
+    QVERIFY(!w.frame.isAgendaOpen());
+}
+
+void DirectoryWindow::helpAtItsTopic() {
+    Window w;
+    w.click(QStringLiteral("cmdAide"));
+    QCOMPARE(w.frame.test.help->requests.size(), 1);
+    const testing::HelpRequest& request = w.frame.test.help->requests.first();
+    QCOMPARE(request.kind, testing::HelpRequest::Topic);
+    QCOMPARE(request.keyword, QStringLiteral("Répertoire téléphonique"));
+    QCOMPARE(request.file, storage::helpPath(w.folder.path()));
+}
+
+void DirectoryWindow::printRefusesEmptyList() {
+    Window w(Nobody);
+    const int before = w.prompter().messages.size();
+    w.click(QStringLiteral("cmdImprimer"));
+    QCOMPARE(w.prompter().messages.size(), before + 1);
+    const testing::ShownMessage& refused = w.prompter().messages.last();
+    QCOMPARE(refused.text, QStringLiteral("Il n'y a aucun enregistrement à imprimer."));
+    QCOMPARE(refused.title, QStringLiteral("Erreur d'écriture..."));
+    QCOMPARE(refused.icon, platform::Icon::Information);
+}
+
+void DirectoryWindow::printAsksBeforeReplacing_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Non") << platform::AnswerNo;
+    QTest::newRow("Oui") << platform::AnswerYes;
+}
+
+void DirectoryWindow::printAsksBeforeReplacing() {
+    QFETCH(int, answer);
+    Window w;
+    const QString exportPath = storage::printPath(w.folder.path(), QStringLiteral("Agenda.txt"));
+    {
+        QFile old(exportPath);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("ancien export\r\n");
+    }
+    w.prompter().answers << answer;
+    w.click(QStringLiteral("cmdImprimer"));
+    QCOMPARE(w.prompter().messages.size(), 1);
+    const testing::ShownMessage& question = w.prompter().messages.first();
+    QCOMPARE(question.text,
+             QStringLiteral("Le fichier Agenda.txt existe déjà. Voulez-vous le remplacer ?"));
+    QCOMPARE(question.title, QStringLiteral("Fichier existant.!..."));
+    QCOMPARE(question.buttons, platform::Buttons::YesNo);
+    QCOMPARE(question.icon, platform::Icon::Question);
+    QFile after(exportPath);
+    const bool readable = after.open(QIODevice::ReadOnly);
+    const QByteArray content = readable ? after.readAll() : QByteArray();
+    if (answer == platform::AnswerNo)
+        QCOMPARE(content, QByteArray("ancien export\r\n"));
+    else
+        QVERIFY(content != QByteArray("ancien export\r\n"));
+}
+
+void DirectoryWindow::unreadableDirectoryOpensEmpty() {
+    Window w(Nobody, false);
+    QVERIFY(!w.prompter().messages.isEmpty());
+    const testing::ShownMessage error = w.prompter().messages.first();
+    QCOMPARE(error.icon, platform::Icon::None);
+    QCOMPARE(error.title, QStringLiteral("Calvora"));
+    QVERIFY(!error.text.isEmpty());
+    QCOMPARE(w.shown(error.text), 1);
+    QVERIFY(!w.agenda.Text10->isHidden());
+    QVERIFY(!w.agenda.cmdComposer->isEnabled());
+    // Every command is safe without a directory.
+    for (const char* name : {"BtnPremier", "BtnSuivant", "BtnPrecedent", "BtnDernier",
+                             "cmdModifier", "cmdSupprimer", "cmdAjouter"})
+        w.click(QLatin1String(name));
+    type(w.agenda.Text1, QStringLiteral("Nom"));
+    type(w.agenda.Text2, QStringLiteral("01"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.shown(error.text), 2);
+    w.click(QStringLiteral("cmdAjouter"));
+    w.click(QStringLiteral("cmdAnnuler"));
+    w.click(QStringLiteral("CmdMAJ"));
+    QCOMPARE(w.shown(error.text), 3);
+    QVERIFY(!QFile::exists(w.folder.directoryFile()));
+    w.click(QStringLiteral("cmdFermer"));
+    QVERIFY(!w.frame.isAgendaOpen());
+}
+
+QTEST_MAIN(DirectoryWindow)
+#include "tst_directory.moc"

@@ -1,0 +1,47 @@
+#include "DirectoryFolder.h"
+
+#include "storage/Database.h"
+#include "storage/Paths.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace testing {
+
+DirectoryFolder::DirectoryFolder(const QList<Correspondent>& correspondents, bool withDirectory) {
+    QDir(dir_.path()).mkpath(QStringLiteral("Bdd"));
+    QDir(dir_.path()).mkpath(QStringLiteral("Print"));
+    storage::createCallLog(storage::callLogPath(dir_.path()));
+    if (!withDirectory)
+        return;
+    storage::createDirectory(directoryFile());
+    auto database = storage::Database::open(directoryFile());
+    storage::Recordset table = database->openTable(QStringLiteral("Agenda"));
+    for (const Correspondent& correspondent : correspondents) {
+        table.addNew();
+        table.setField(QStringLiteral("Noms"), correspondent.name);
+        table.setField(QStringLiteral("Num"), correspondent.number);
+        table.update();
+    }
+}
+
+QString DirectoryFolder::directoryFile() const {
+    return storage::directoryPath(dir_.path());
+}
+
+QList<Correspondent> DirectoryFolder::stored() const {
+    QList<Correspondent> found;
+    auto database = storage::Database::open(directoryFile());
+    storage::Recordset table = database->openTable(QStringLiteral("Agenda"));
+    while (!table.eof()) {
+        found << Correspondent{table.field(QStringLiteral("Noms")).toString(),
+                               table.field(QStringLiteral("Num")).toString()};
+        table.moveNext();
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Correspondent& a, const Correspondent& b) { return a.number < b.number; });
+    return found;
+}
+
+} // namespace testing
