@@ -4,6 +4,7 @@
 #include "common/Flash.h"
 #include "common/MainFrame.h"
 #include "common/MessageText.h"
+#include "common/ReportEngine.h"
 #include "common/Tips.h"
 #include "common/Twips.h"
 #include "platform/Services.h"
@@ -159,6 +160,9 @@ void Agenda::buildControls() {
     TimerFlash = new QTimer(this);
     TimerFlash->setObjectName(QStringLiteral("TimerFlash"));
     TimerFlash->setInterval(300);
+
+    Report1 = new common::ReportEngine(this);
+    Report1->setObjectName(QStringLiteral("Report1"));
 
     connect(cmdAjouter, &QPushButton::clicked, this, &Agenda::Ajouter);
     connect(cmdEnregistrer, &QPushButton::clicked, this, &Agenda::Enregistrer);
@@ -606,10 +610,24 @@ void Agenda::Imprimer() {
     imprimerRepertoire(exportPath);
 }
 
-// The report print engine writes the directory, by name then number, into exportPath. It is
-// plugged in here when the engine is part of the program; until then nothing is written.
+// The report print engine reads the directory file itself, so the export holds every
+// correspondent stored, whatever the list shows. A failed run is told, and nothing else changes.
 void Agenda::imprimerRepertoire(const QString& exportPath) {
-    Q_UNUSED(exportPath);
+    const QString& folder = frame_.services().programFolder;
+    Report1->setSortField(0, QStringLiteral("+{Agenda.Noms}"));
+    Report1->setSortField(1, QStringLiteral("+{Agenda.Num}"));
+    Report1->setDataFile(0, storage::directoryPath(folder));
+    Report1->setReportFileName(storage::templatePath(folder, QStringLiteral("EtatAgenda.rpt")));
+    Report1->setPrintFileName(exportPath);
+    Report1->setDestination(common::ReportEngine::ToFile);
+    Report1->setPrintFileType(common::ReportEngine::TextFile);
+    if (Report1->setAction(1) != common::ReportOk)
+        frame_.services().prompter->message(
+            common::messageLines({QStringLiteral("Le répertoire n'a pas pu être imprimé dans ") +
+                                      storage::shownFolder(exportPath) + QStringLiteral(" :"),
+                                  Report1->lastErrorMessage()}),
+            platform::Buttons::Ok, platform::Icon::Exclamation,
+            QStringLiteral("Erreur d'écriture..."));
 }
 
 // ---- Keys -----------------------------------------------------------------------------------

@@ -18,7 +18,8 @@ class QTimer;
 
 namespace common {
 class MainFrame;
-}
+class ReportEngine;
+} // namespace common
 
 namespace calling {
 
@@ -73,6 +74,7 @@ public:
     QPushButton* BtnSuivant = nullptr;
     QPushButton* BtnDernier = nullptr;
     QTimer* TimerFlash = nullptr;
+    common::ReportEngine* Report1 = nullptr; // prints the directory into a text file
 
     bool Ajout = false; // an addition is under way
     QString AncienNom;  // the name shown last

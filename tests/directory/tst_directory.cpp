@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -146,6 +147,8 @@ private slots:
     void printRefusesEmptyList();
     void printAsksBeforeReplacing_data();
     void printAsksBeforeReplacing();
+    void printWritesEveryStoredCorrespondentByName();
+    void printFailureIsTold();
     void unreadableDirectoryOpensEmpty();
 };
 
@@ -854,7 +857,36 @@ void DirectoryWindow::printAsksBeforeReplacing() {
     if (answer == platform::AnswerNo)
         QCOMPARE(content, QByteArray("ancien export\r\n"));
     else
-        QVERIFY(content != QByteArray("ancien export\r\n"));
+        QVERIFY(content.startsWith("Calvora - Liste des correspondants\r\n"));
+}
+
+void DirectoryWindow::printWritesEveryStoredCorrespondentByName() {
+    Window w;
+    // Deleted without a reload: the list still names Martin, the export no longer does.
+    w.selectLine(2); // Martin
+    w.prompter().answers << platform::AnswerYes;
+    w.click(QStringLiteral("cmdSupprimer"));
+    w.click(QStringLiteral("cmdImprimer"));
+    QFile exported(storage::printPath(w.folder.path(), QStringLiteral("Agenda.txt")));
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(exported.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList details = lines.filter(QRegularExpression(QStringLiteral("\\d\\d \\d\\d")));
+    QCOMPARE(details,
+             QStringList({QStringLiteral("Bernard                         03 45 67      "),
+                          QStringLiteral("Dupont                          02 34 56      ")}));
+}
+
+void DirectoryWindow::printFailureIsTold() {
+    Window w;
+    QVERIFY(
+        QFile::remove(storage::templatePath(w.folder.path(), QStringLiteral("EtatAgenda.rpt"))));
+    const int before = w.prompter().messages.size();
+    w.click(QStringLiteral("cmdImprimer"));
+    QCOMPARE(w.prompter().messages.size(), before + 1);
+    const testing::ShownMessage& told = w.prompter().messages.last();
+    QCOMPARE(told.title, QStringLiteral("Erreur d'écriture..."));
+    QVERIFY(told.text.startsWith(QStringLiteral("Le répertoire n'a pas pu être imprimé dans ")));
+    QVERIFY(!QFileInfo::exists(storage::printPath(w.folder.path(), QStringLiteral("Agenda.txt"))));
 }
 
 void DirectoryWindow::unreadableDirectoryOpensEmpty() {

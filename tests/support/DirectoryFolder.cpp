@@ -4,6 +4,7 @@
 #include "storage/Paths.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -12,6 +13,11 @@ namespace testing {
 DirectoryFolder::DirectoryFolder(const QList<Correspondent>& correspondents, bool withDirectory) {
     QDir(dir_.path()).mkpath(QStringLiteral("Bdd"));
     QDir(dir_.path()).mkpath(QStringLiteral("Print"));
+    // The shipped templates, for the print commands.
+    QDir(dir_.path()).mkpath(QStringLiteral("Etat"));
+    const QDir shipped(QStringLiteral(CALVORA_SOURCE_DIR "/data/Etat"));
+    for (const QString& name : storage::ReportTemplates)
+        QFile::copy(shipped.filePath(name), storage::templatePath(dir_.path(), name));
     storage::createCallLog(storage::callLogPath(dir_.path()));
     if (!withDirectory)
         return;

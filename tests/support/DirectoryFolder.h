@@ -13,7 +13,8 @@ struct Correspondent {
 };
 
 // A program folder in a temporary directory: Bdd/Calvora.mdb empty and Bdd/Agenda.mdb holding
-// the correspondents given, stored in that order (or no directory file at all).
+// the correspondents given, stored in that order (or no directory file at all), and the shipped
+// report templates in Etat.
 class DirectoryFolder {
 public:
     explicit DirectoryFolder(const QList<Correspondent>& correspondents = {},
