@@ -24,6 +24,11 @@ public:
         NoCurrentRecord = 3021, // no record is current
         CannotCreate = 3044,    // the file could not be created
         BadQuery = 3075,        // a query the engine does not understand
+        EmptyText = 3315,       // an empty text in a field that refuses one
+        ReadOnly = 3027,        // an edit through a read-only record set
+        NoEdit = 3020,          // a field set or an update with no addition or change begun
+        UnknownField = 3265,    // no field of that name or position
+        Closed = 3420,          // a record set used after it was closed
         Other = 3000,
     };
 
@@ -44,7 +49,7 @@ inline constexpr const char* FrenchCollation = "FRENCH";
 
 // One handle on a database file. Each window keeps its own; handles and processes share the
 // file for reading and writing.
-class Database {
+class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens an existing database file. Throws EngineError when it is missing or no database.
     static std::shared_ptr<Database> open(const QString& path);
@@ -64,10 +69,15 @@ public:
     const QString& path() const { return path_; }
     sqlite3* handle() const { return db_; }
 
+    struct Schema; // the tables' fields, read from the file when first needed
+
 private:
     Database(sqlite3* db, QString path);
+    Recordset openSelect(const QString& select, const QVariantList& values, bool readOnly);
     sqlite3* db_;
     QString path_;
+    std::unique_ptr<Schema> schema_;
+    friend class Recordset;
 };
 
 // A record set: keys in query order, fields read when asked so that what another handle stored
@@ -85,7 +95,8 @@ public:
     // BOF: before the first record; EOF: past the last. Both when empty.
     bool bof() const;
     bool eof() const;
-    // 0 exactly when empty; the records reached so far, full once the last was reached.
+    // 0 exactly when empty. A dynaset or snapshot fetches every key at its opening, so its count
+    // is full at once, one less after a delete, one more after an add; a table's is the table's.
     int recordCount() const;
 
     void moveFirst();

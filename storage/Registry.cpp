@@ -1,0 +1,60 @@
+#include "storage/Registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+
+namespace storage {
+
+namespace {
+
+const QString KeyPath = QStringLiteral("Software\\Calvora\\Software");
+
+} // namespace
+
+void EcrireChaine(const QString& keyPath, const QString& valueName, const QString& text) {
+    // "Software\<organisation>\<application>": QSettings' native store of the current user, the
+    // registry key itself on Windows.
+    QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    if (!parts.isEmpty() &&
+        parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
+    if (parts.isEmpty())
+        return;
+    const QString organisation = parts.takeFirst();
+    const QString application = parts.isEmpty() ? QString() : parts.join(QLatin1Char('/'));
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, organisation, application);
+    settings.setValue(valueName, text.toLower());
+    settings.sync(); // a refused write is not reported
+}
+
+void EnregistrerChemins(const QString& programFolder, const QString& executableName) {
+    const QString p = QDir::toNativeSeparators(programFolder);
+    const QString s = QDir::separator();
+    const QString etat = p + s + QStringLiteral("Etat") + s;
+
+    const QList<QPair<QString, QString>> writes{
+        {QStringLiteral("Software"), QFileInfo(executableName).completeBaseName()},
+        {QStringLiteral("Path"), p},
+        {QStringLiteral("Path01"), p + s + QStringLiteral("Bdd")},
+        {QStringLiteral("Path02"), p + s + QStringLiteral("Etat")},
+        {QStringLiteral("Path03"), p + s + QStringLiteral("Help")},
+        {QStringLiteral("Path04"), p + s + QStringLiteral("Print")},
+        {QStringLiteral("Path05"), p + s + QStringLiteral("Text")},
+        {QStringLiteral("File01"),
+         p + s + QStringLiteral("Help") + s + QStringLiteral("Calvora.hlp")},
+        {QStringLiteral("File02"), etat + QStringLiteral("Agenda.mdb")},
+        {QStringLiteral("File03"), etat + QStringLiteral("EtatAgenda.rpt")},
+        {QStringLiteral("File04"), etat + QStringLiteral("EtatIndex.rpt")},
+        {QStringLiteral("File05"), etat + QStringLiteral("EtatNum.rpt")},
+        {QStringLiteral("File06"), etat + QStringLiteral("EtatNom.rpt")},
+        // These two replace the two before: the key ends with thirteen values.
+        {QStringLiteral("File05"), etat + QStringLiteral("EtatDate.rpt")},
+        {QStringLiteral("File06"), etat + QStringLiteral("EtatHeure.rpt")},
+    };
+    for (const auto& [name, text] : writes)
+        EcrireChaine(KeyPath, name, text);
+}
+
+} // namespace storage

@@ -1,0 +1,107 @@
+// The program's paths written under the current user's key, redirected to a temporary folder.
+#include "storage/Registry.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+class RegistryTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir store_;
+    QString p_;
+
+    static QSettings settings() {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Calvora"),
+                         QStringLiteral("Software"));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(store_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store_.path());
+        p_ = store_.filePath(QStringLiteral("Programmes/ÉCOUTE Téléphone"));
+    }
+
+    void init() {
+        QSettings all = settings();
+        all.clear();
+        all.sync();
+    }
+
+    void thirteenValuesAfterTheStep() {
+        storage::EnregistrerChemins(p_, QStringLiteral("Calvora.exe"));
+        QSettings written = settings();
+        QCOMPARE(written.allKeys().size(), 13);
+    }
+
+    void values_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        const QString s = QDir::separator();
+        const QString p = native(p_).toLower();
+        QTest::newRow("Software") << "Software"
+                                  << "calvora";
+        QTest::newRow("Path") << "Path" << p;
+        QTest::newRow("Path01") << "Path01" << p + s + "bdd";
+        QTest::newRow("Path02") << "Path02" << p + s + "etat";
+        QTest::newRow("Path03") << "Path03" << p + s + "help";
+        QTest::newRow("Path04") << "Path04" << p + s + "print";
+        QTest::newRow("Path05") << "Path05" << p + s + "text";
+        QTest::newRow("File01") << "File01" << p + s + "help" + s + "calvora.hlp";
+        QTest::newRow("File02") << "File02" << p + s + "etat" + s + "agenda.mdb";
+        QTest::newRow("File03") << "File03" << p + s + "etat" + s + "etatagenda.rpt";
+        QTest::newRow("File04") << "File04" << p + s + "etat" + s + "etatindex.rpt";
+        QTest::newRow("File05") << "File05" << p + s + "etat" + s + "etatdate.rpt";
+        QTest::newRow("File06") << "File06" << p + s + "etat" + s + "etatheure.rpt";
+    }
+
+    void values() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        storage::EnregistrerChemins(p_, QStringLiteral("Calvora.exe"));
+        QCOMPARE(settings().value(name).toString(), text);
+    }
+
+    void accentedCapitalsLowered() {
+        storage::EnregistrerChemins(p_, QStringLiteral("Calvora"));
+        const QString path = settings().value(QStringLiteral("Path")).toString();
+        QVERIFY2(path.endsWith(QStringLiteral("écoute téléphone")), qPrintable(path));
+        QCOMPARE(settings().value(QStringLiteral("Software")).toString(),
+                 QStringLiteral("calvora"));
+        for (const QString& key : settings().allKeys()) {
+            const QString value = settings().value(key).toString();
+            QCOMPARE(value, value.toLower());
+            QVERIFY(!value.contains(QLatin1String("etatnum.rpt")));
+            QVERIFY(!value.contains(QLatin1String("etatnom.rpt")));
+        }
+    }
+
+    void otherValuesLeftAlone() {
+        QSettings before = settings();
+        before.setValue(QStringLiteral("Autre"), QStringLiteral("Garde"));
+        before.setValue(QStringLiteral("Path"), QStringLiteral("ancien"));
+        before.sync();
+        storage::EnregistrerChemins(p_, QStringLiteral("Calvora.exe"));
+        QCOMPARE(settings().value(QStringLiteral("Autre")).toString(), QStringLiteral("Garde"));
+        QCOMPARE(settings().value(QStringLiteral("Path")).toString(), native(p_).toLower());
+    }
+
+    void ecrireChaineLowersAndCreatesTheKey() {
+        storage::EcrireChaine(QStringLiteral("Software\\Calvora\\Software"),
+                              QStringLiteral("Essai"), QStringLiteral("ÀÉÎÕÜ Çà"));
+        QCOMPARE(settings().value(QStringLiteral("Essai")).toString(), QStringLiteral("àéîõü çà"));
+    }
+};
+
+QTEST_GUILESS_MAIN(RegistryTest)
+#include "tst_registry.moc"

@@ -1,0 +1,264 @@
+// The French text order and the LIKE patterns, alone and through the engine.
+#include "storage/Database.h"
+#include "storage/FrenchText.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+using storage::Database;
+using storage::Recordset;
+namespace french = storage::french;
+
+namespace {
+
+int sign(int value) {
+    return (value > 0) - (value < 0);
+}
+
+int compareUtf8(const QString& a, const QString& b) {
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    return french::compare(std::string_view(x.constData(), std::size_t(x.size())),
+                           std::string_view(y.constData(), std::size_t(y.size())));
+}
+
+} // namespace
+
+class TextTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::shared_ptr<Database> db_;
+
+    void store(const QStringList& names) {
+        Recordset people = db_->openTable(QStringLiteral("Agenda"));
+        int number = 0;
+        for (const QString& name : names) {
+            people.addNew();
+            people.setField(QStringLiteral("Noms"), name);
+            people.setField(QStringLiteral("Num"), QString::number(++number));
+            people.update();
+        }
+    }
+
+    QStringList read(Recordset set) {
+        QStringList names;
+        while (!set.eof()) {
+            names << set.field(QStringLiteral("Noms")).toString();
+            set.moveNext();
+        }
+        return names;
+    }
+
+private slots:
+    void init() {
+        static int round = 0;
+        const QString path = dir_.filePath(QStringLiteral("Agenda%1.mdb").arg(++round));
+        storage::createDirectory(path);
+        db_ = Database::open(path);
+    }
+
+    void cleanup() { db_.reset(); }
+
+    void pairs_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("plain") << "abel"
+                               << "Émile" << -1;
+        QTest::newRow("accent beside its letter") << "Émile"
+                                                  << "Zoé" << -1;
+        QTest::newRow("unaccented first") << "emile"
+                                          << "Émile" << -1;
+        QTest::newRow("then the next letter") << "Émile"
+                                              << "emma" << -1;
+        QTest::newRow("case ignored") << "DUPONT"
+                                      << "dupont" << 0;
+        QTest::newRow("case ignored, accented") << "ÉMILE"
+                                                << "émile" << 0;
+        QTest::newRow("accents count") << "cote"
+                                       << "côte" << -1;
+        QTest::newRow("é before f") << "café"
+                                    << "cafg" << -1;
+        QTest::newRow("apostrophe before letters") << "d'Arcy"
+                                                   << "Dupont" << -1;
+        QTest::newRow("blank before letters") << "Le Guen"
+                                              << "Lebrun" << -1;
+        QTest::newRow("digits before letters") << "0145"
+                                               << "A1" << -1;
+        QTest::newRow("prefix first") << "Mart"
+                                      << "martin" << -1;
+        QTest::newRow("empty first") << ""
+                                     << "a" << -1;
+        QTest::newRow("both empty") << ""
+                                    << "" << 0;
+    }
+
+    void pairs() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, expected);
+        QCOMPARE(sign(compareUtf8(a, b)), expected);
+        QCOMPARE(sign(compareUtf8(b, a)), -expected);
+        QCOMPARE(sign(french::compare(a, b)), expected);
+    }
+
+    // The ASCII fast path must give the collator's own answers, or sorting would mix two orders.
+    void asciiFastPathAgreesWithCollator() {
+        std::mt19937 random(7);
+        const QByteArray alphabet = " '-.,;:!?()*/%_&#@0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                    "abcdefghijklmnopqrstuvwxyz\t\x01\x7f";
+        auto text = [&] {
+            QByteArray t;
+            const int size = int(random() % 6);
+            for (int i = 0; i < size; ++i)
+                t += alphabet[int(random() % unsigned(alphabet.size()))];
+            return t;
+        };
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray a = text();
+            const QByteArray b = text();
+            const int fast =
+                french::compare(std::string_view(a.constData(), std::size_t(a.size())),
+                                std::string_view(b.constData(), std::size_t(b.size())));
+            const int full = french::compare(QString::fromLatin1(a), QString::fromLatin1(b));
+            QVERIFY2(sign(fast) == sign(full),
+                     (a.toPercentEncoding() + " / " + b.toPercentEncoding()).constData());
+        }
+    }
+
+    void ranksFollowTheOrder() {
+        const QStringList texts{"Zoé", "abel", "ÉMILE", "émile", "emma", "Emile", "", "d'Arcy"};
+        std::vector<QByteArray> utf8;
+        std::vector<std::string_view> views;
+        for (const QString& t : texts)
+            utf8.push_back(t.toUtf8());
+        for (const QByteArray& t : utf8)
+            views.emplace_back(t.constData(), std::size_t(t.size()));
+        std::uint32_t count = 0;
+        const std::vector<std::uint32_t> ranks = french::rankTexts(views, &count);
+        QCOMPARE(count, 7u); // "ÉMILE" and "émile" share a rank
+        for (std::size_t i = 0; i < views.size(); ++i)
+            for (std::size_t j = 0; j < views.size(); ++j)
+                QCOMPARE(sign(int(ranks[i]) - int(ranks[j])),
+                         sign(french::compare(texts[int(i)], texts[int(j)])));
+    }
+
+    void sortedByTheEngine_data() {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("accents and case")
+            << QStringList{"Zoé", "emma", "Émile", "abel", "Émilie", "Bernard"}
+            << QStringList{"abel", "Bernard", "Émile", "Émilie", "emma", "Zoé"};
+        QTest::newRow("é beside e")
+            << QStringList{"Ebert", "Ezra", "Éric", "Erwan", "Eric", "Fabre"}
+            << QStringList{"Ebert", "Eric", "Éric", "Erwan", "Ezra", "Fabre"};
+        QTest::newRow("same name, other case, in stored order")
+            << QStringList{"martin", "MARTIN", "Martin"}
+            << QStringList{"martin", "MARTIN", "Martin"};
+    }
+
+    void sortedByTheEngine() {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, sorted);
+        store(stored);
+        QCOMPARE(read(db_->openDynaset(QStringLiteral("SELECT * FROM Agenda ORDER BY Noms ASC"))),
+                 sorted);
+        // Equality in the same order: a search for one of them finds each spelling.
+        for (const QString& name : sorted) {
+            Recordset found = db_->openSnapshot(
+                QStringLiteral("SELECT Noms FROM Agenda WHERE Noms = ?"), {name.toUpper()});
+            QVERIFY(found.recordCount() >= 1);
+            QCOMPARE(french::compare(found.field(0).toString(), name), 0);
+        }
+    }
+
+    void patterns_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("star alone, empty") << "*"
+                                           << "" << true;
+        QTest::newRow("star alone") << "*"
+                                    << "Dupont" << true;
+        QTest::newRow("beginning") << "dup*"
+                                   << "Dupont" << true;
+        QTest::newRow("middle") << "*PON*"
+                                << "Dupont" << true;
+        QTest::newRow("end") << "*nt"
+                             << "Dupont" << true;
+        QTest::newRow("whole, other case") << "DUPONT"
+                                           << "dupont" << true;
+        QTest::newRow("part without star") << "Dup"
+                                           << "Dupont" << false;
+        QTest::newRow("one character") << "D?pont"
+                                       << "Dupont" << true;
+        QTest::newRow("one character, not none") << "D?pont"
+                                                 << "Dpont" << false;
+        QTest::newRow("one accented character") << "caf?"
+                                                << "café" << true;
+        QTest::newRow("percent typed") << "100%"
+                                       << "100%" << true;
+        QTest::newRow("percent is no wildcard") << "100%"
+                                                << "1000" << false;
+        QTest::newRow("underscore typed") << "a_b"
+                                          << "a_b" << true;
+        QTest::newRow("underscore is no wildcard") << "a_b"
+                                                   << "axb" << false;
+        QTest::newRow("apostrophe") << "d'arcy"
+                                    << "D'Arcy" << true;
+        QTest::newRow("accent, other case") << "é*"
+                                            << "Émile" << true;
+        QTest::newRow("accent counts") << "e*"
+                                       << "Émile" << false;
+        QTest::newRow("empty pattern, empty text") << ""
+                                                   << "" << true;
+        QTest::newRow("empty pattern") << ""
+                                       << "a" << false;
+        QTest::newRow("stars around nothing") << "**"
+                                              << "x" << true;
+        QTest::newRow("backtracking") << "*ab*abc"
+                                      << "xabyabzabc" << true;
+        QTest::newRow("brackets are text") << "[a]*"
+                                           << "abc" << false;
+    }
+
+    void patterns() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        const QByteArray p = pattern.toUtf8();
+        const QByteArray t = text.toUtf8();
+        QCOMPARE(french::Pattern(std::string_view(p.constData(), std::size_t(p.size())))
+                     .matches(std::string_view(t.constData(), std::size_t(t.size()))),
+                 matches);
+    }
+
+    void likeThroughTheEngine_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("apostrophe typed") << "d'*" << QStringList{"d'Arcy"};
+        QTest::newRow("percent typed") << "100%*" << QStringList{"100% Bio"};
+        QTest::newRow("underscore typed") << "*_*" << QStringList{"Le_Goff"};
+        QTest::newRow("quote and bracket typed") << "*'); DROP TABLE Agenda; --*" << QStringList{};
+        QTest::newRow("accent, other case") << "ÉM*" << QStringList{"émile"};
+        QTest::newRow("every record")
+            << "*" << QStringList{"d'Arcy", "100% Bio", "Le_Goff", "émile", "LeXGoff", "Emile"};
+    }
+
+    void likeThroughTheEngine() {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, found);
+        store({"d'Arcy", "100% Bio", "Le_Goff", "émile", "LeXGoff", "Emile"});
+        QCOMPARE(read(db_->openDynaset(QStringLiteral("SELECT * FROM Agenda WHERE Noms LIKE ?"),
+                                       {pattern})),
+                 found);
+        QCOMPARE(db_->openTable(QStringLiteral("Agenda")).recordCount(), 6);
+    }
+};
+
+QTEST_GUILESS_MAIN(TextTest)
+#include "tst_text.moc"
