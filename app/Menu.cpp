@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -85,24 +87,19 @@ protected:
 class ClientArea : public QMdiArea {
 public:
     explicit ClientArea(QWidget* parent)
-        : QMdiArea(parent)
-        , picture_(backgroundPicture()) {
+        : QMdiArea(parent) {
         setFrameShape(QFrame::NoFrame);
-        setBackground(QBrush(picture_));
+        setBackground(Qt::white);
     }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QMdiArea::resizeEvent(event);
-        QBrush brush(picture_);
-        brush.setTransform(
-            QTransform::fromTranslate((viewport()->width() - picture_.width()) / 2,
-                                      (viewport()->height() - picture_.height()) / 2));
-        setBackground(brush);
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(viewport());
+        painter.setClipRegion(event->region());
+        painter.fillRect(event->rect(), Qt::white);
+        paintBackground(painter,
+                        QPoint((viewport()->width() - 800) / 2, (viewport()->height() - 600) / 2));
     }
-
-private:
-    QPixmap picture_;
 };
 
 QAction* addItem(QMenu* menu, const char* name, const QString& caption) {

@@ -4,7 +4,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
+
+#include <array>
 
 namespace app {
 
@@ -229,19 +230,20 @@ QPixmap toolbarPicture(const QString& key) {
     return pixmap;
 }
 
-QPixmap backgroundPicture() {
-    QPixmap pixmap(800, 600);
-    pixmap.fill(Qt::white);
-    QPainter p(&pixmap);
+void paintBackground(QPainter& p, const QPoint& origin) {
+    p.save();
+    p.translate(origin);
+    // Pale blue rings behind a large handset and the program's name, on white.
+    p.setPen(Qt::NoPen);
+    const std::array<QColor, 3> rings{QColor(244, 248, 253), QColor(233, 241, 251),
+                                      QColor(222, 234, 249)};
+    for (int ring = 0; ring < 3; ++ring) {
+        const qreal radius = 300 - ring * 75;
+        p.setBrush(rings[ring]);
+        p.drawEllipse(QPointF(400, 290), radius * 1.3, radius);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    // A pale blue halo behind a large handset and the program's name, fading to white at the
-    // edges so that the picture tiles without seams on a large client area.
-    QRadialGradient halo(QPointF(400, 300), 330);
-    halo.setColorAt(0, QColor(214, 230, 250));
-    halo.setColorAt(0.7, QColor(238, 244, 252));
-    halo.setColorAt(1, Qt::white);
-    p.fillRect(pixmap.rect(), halo);
     drawHandset(p, QRectF(270, 150, 260, 260), QColor(190, 210, 238));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(56);
@@ -249,7 +251,7 @@ QPixmap backgroundPicture() {
     p.setFont(font);
     p.setPen(QColor(170, 195, 230));
     p.drawText(QRectF(0, 400, 800, 80), Qt::AlignCenter, QStringLiteral("CALVORA"));
-    return pixmap;
+    p.restore();
 }
 
 QPixmap programPicture() {
