@@ -5,7 +5,8 @@
 //   startup_main [runs] [path to Calvora] [path to startup_bare]
 //
 // Calvora runs from a program folder laid out in a temporary folder (executable, templates,
-// help, two empty databases), with its registry values kept in a temporary configuration.
+// help, an empty call log and a directory of a hundred correspondents), with its registry values
+// kept in a temporary configuration.
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
@@ -64,6 +65,17 @@ QString layOut(const QString& root, const QString& calvora) {
     ensureFile(storage::helpPath(folder));
     storage::createCallLog(storage::callLogPath(folder));
     storage::createDirectory(storage::directoryPath(folder));
+    // A directory of a hundred correspondents, as in daily use; an empty one would stop the
+    // start-up on its notice.
+    const auto directory = storage::Database::open(storage::directoryPath(folder));
+    storage::Recordset table = directory->openTable(QStringLiteral("Agenda"));
+    for (int n = 0; n < 100; ++n) {
+        table.addNew();
+        table.setField(QStringLiteral("Num"),
+                       QStringLiteral("01%1").arg(n, 8, 10, QLatin1Char('0')));
+        table.setField(QStringLiteral("Noms"), QStringLiteral("Correspondant %1").arg(n));
+        table.update();
+    }
     return executable;
 }
 

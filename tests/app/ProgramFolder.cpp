@@ -39,6 +39,13 @@ void layOutProgramFolder(const QString& folder) {
     copyTemplatesAndHelp(folder);
     storage::createCallLog(storage::callLogPath(folder));
     storage::createDirectory(storage::directoryPath(folder));
+    // One correspondent, so that the directory window loads without a notice.
+    const auto directory = storage::Database::open(storage::directoryPath(folder));
+    storage::Recordset table = directory->openTable(QStringLiteral("Agenda"));
+    table.addNew();
+    table.setField(QStringLiteral("Num"), QStringLiteral("0102030405"));
+    table.setField(QStringLiteral("Noms"), QStringLiteral("Dupont"));
+    table.update();
 }
 
 } // namespace testing
