@@ -1,0 +1,128 @@
+#include "app/Erreur.h"
+
+#include "common/Twips.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+const QString FirstLine = QStringLiteral(" La communication est en cours...");
+
+QFont labelFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QColor& colour) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(labelFont());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+int flashInterval(double rate) {
+    // std::nearbyint rounds in the default mode, to nearest with halves to even.
+    return static_cast<int>(std::nearbyint(1000.0 / rate));
+}
+
+Erreur::Erreur(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Erreur"));
+    setCaption(QStringLiteral("Erreur !..."));
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 0));
+    setPalette(palette);
+
+    Label1 = makeLabel(this, "Label1", QColor(255, 255, 0));
+    Label2 = makeLabel(this, "Label2", Qt::white);
+    Label2->setAlignment(Qt::AlignCenter);
+    common::placeTwips(Label2, 0, 525, 4515, 195);
+    Label3 = makeLabel(this, "Label3", Qt::white);
+    Label3->setAlignment(Qt::AlignCenter);
+    common::placeTwips(Label3, 0, 825, 4605, 195);
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    common::placeTwips(cmdOK, 1650, 1275, 1140, 390);
+    // OK only hides: the window stays loaded with its texts and its flashing for the next
+    // refusal. Hiding also ends the modal show.
+    connect(cmdOK, &QPushButton::clicked, this, &QWidget::hide);
+
+    TmrFlash = new QTimer(this);
+    TmrFlash->setObjectName(QStringLiteral("TmrFlash"));
+    connect(TmrFlash, &QTimer::timeout, this, &Erreur::TmrFlash_Timer);
+
+    load();
+}
+
+void Erreur::load() {
+    setFixedSize(common::twipsSize(4695, 2100));
+    const QRect screen =
+        (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())->geometry();
+    move(screen.left() + (screen.width() - width()) / 2,
+         screen.top() + (screen.height() - height()) / 2);
+    Label1->setText(FirstLine);
+    common::placeTwips(Label1, 900, 150);
+    TmrFlash->stop();
+    FrequenceFlash(3);
+    ActiverFlash(true);
+}
+
+void Erreur::setCaption(const QString& caption) {
+    caption_ = caption;
+    lit_ = true;
+    setWindowTitle(caption_);
+}
+
+void Erreur::FrequenceFlash(double rate) {
+    TmrFlash->setInterval(flashInterval(rate));
+}
+
+void Erreur::ActiverFlash(bool active) {
+    if (active)
+        TmrFlash->start();
+    else
+        TmrFlash->stop();
+}
+
+void Erreur::TmrFlash_Timer() {
+    // The title bar is the system's to draw; blinking its text is the visible flash we have.
+    lit_ = !lit_;
+    setWindowTitle(lit_ ? caption_ : QString());
+}
+
+void Erreur::keyPressEvent(QKeyEvent* event) {
+    // Escape would close the dialog; only OK and the close box take it away.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Erreur::closeEvent(QCloseEvent* event) {
+    closedByBox_ = true;
+    QDialog::closeEvent(event);
+}
+
+} // namespace app

@@ -1,0 +1,596 @@
+#include "app/Menu.h"
+
+#include "app/Erreur.h"
+#include "app/Pictures.h"
+#include "calling/Agenda.h"
+#include "calling/Calvora.h"
+#include "common/Tips.h"
+#include "common/Twips.h"
+#include "platform/Services.h"
+#include "storage/Paths.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace app {
+
+namespace {
+
+struct ButtonSpec {
+    const char* key; // nullptr for a separator
+    const char* toolTip;
+};
+
+// The toolbar's buttons 1 to 21.
+const std::array<ButtonSpec, 21> ButtonSpecs{{
+    {"agenda", "Répertoire téléphonique"},
+    {"lancer", "Lancement de la communication"},
+    {"rapport", "Détails de la communication"},
+    {"contenu", "Contenu du Fichier-Rapport texte"},
+    {"apropos", "A propos du copyright"},
+    {"aide", "Aide du logiciel"},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {"quitter", "Quitte le programme"},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {"index", "Listing des index"},
+    {"numeros", "Listing des numéros"},
+    {"noms", "Listing des noms"},
+    {"dates", "Listing des dates"},
+    {"heures", "Listing des heures"},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {"selections", "Gestion des sélectiopns"},
+}};
+
+const QString ToolbarTip = QStringLiteral("Affiche les options de Calvora.");
+
+const Refusal RefusRapport{QStringLiteral("Erreur de lecture !..."),
+                           QStringLiteral("Le rapport sera écrit en fin de communication."),
+                           QString()};
+const Refusal RefusContenu{QStringLiteral("Erreur de lecture !..."),
+                           QStringLiteral("Le contenu ne peut être visionné"),
+                           QStringLiteral("lors d'une communication.")};
+const Refusal RefusListe{QStringLiteral("Erreur de lecture !..."),
+                         QStringLiteral("La liste complète pourra être affiché dès"),
+                         QStringLiteral("la fin de la communication.")};
+const Refusal RefusQuitter{QStringLiteral("Erreur de fermeture !..."),
+                           QStringLiteral("Stoppez le compteur avant de quitter."), QString()};
+
+// A toolbar button whose pressed state is the value the commands give it: a click runs the
+// command but does not toggle the button by itself.
+class ToolbarButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void nextCheckState() override {}
+};
+
+// The client area: white, with the background picture centred in it.
+class ClientArea : public QMdiArea {
+public:
+    explicit ClientArea(QWidget* parent)
+        : QMdiArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setBackground(Qt::white);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(viewport());
+        painter.setClipRegion(event->region());
+        painter.fillRect(event->rect(), Qt::white);
+        paintBackground(painter,
+                        QPoint((viewport()->width() - 800) / 2, (viewport()->height() - 600) / 2));
+    }
+};
+
+QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+} // namespace
+
+QString menuCaption(const QString& dateDuJour, const QTime& time) {
+    return QStringLiteral("Menu général") + QString(30, QLatin1Char(' ')) + dateDuJour.toUpper() +
+           QString(17, QLatin1Char(' ')) + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+Menu::Menu(platform::Services& services, QWidget* parent)
+    : QMainWindow(parent)
+    , services_(services) {
+    setObjectName(QStringLiteral("Menu"));
+    setWindowIcon(QIcon(programPicture()));
+
+    MDIClient = new ClientArea(this);
+    MDIClient->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(MDIClient);
+
+    buildToolbar();
+    buildMenus();
+
+    PanelTips = new QLabel(this);
+    PanelTips->setObjectName(QStringLiteral("PanelTips"));
+    QFont tipsFont(QStringLiteral("MS Sans Serif"));
+    tipsFont.setPointSizeF(9.75);
+    PanelTips->setFont(tipsFont);
+    PanelTips->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelTips->setIndent(4);
+    PanelTips->setFixedHeight(common::toPixels(375));
+    QStatusBar* bottom = statusBar();
+    bottom->setSizeGripEnabled(false);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(PanelTips, 1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Menu::Timer1_Timer);
+
+    std::vector<std::pair<QString, QString>> tips{{QStringLiteral("Toolbar1"), ToolbarTip}};
+    for (int button = 1; button <= 21; ++button) {
+        if (!buttonKey(button).isEmpty())
+            tips.emplace_back(QStringLiteral("Toolbar1_") + buttonKey(button), ToolbarTip);
+    }
+    new common::TipsFilter(this, tips, {MDIClient->viewport(), PanelTips},
+                           [this](const QString& tip) { setTip(tip); });
+}
+
+Menu::~Menu() {
+    // The children use the frame while they go: destroy them before it.
+    for (QMdiSubWindow* sub : MDIClient->subWindowList())
+        delete sub;
+    delete erreur_.data();
+}
+
+void Menu::buildToolbar() {
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setIconSize(QSize(32, 32));
+    Toolbar1->setFixedHeight(common::toPixels(660));
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    for (int button = 1; button <= 21; ++button) {
+        const QString key = buttonKey(button);
+        if (key.isEmpty()) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        auto* tool = new ToolbarButton(Toolbar1);
+        tool->setObjectName(QStringLiteral("Toolbar1_") + key);
+        tool->setCheckable(true);
+        tool->setAutoRaise(true);
+        tool->setToolTip(buttonToolTip(button));
+        tool->setIcon(QIcon(toolbarPicture(key)));
+        tool->setIconSize(QSize(32, 32));
+        // Small enough that the 21 buttons fit the window's width.
+        tool->setFixedSize(38, 38);
+        connect(tool, &QToolButton::clicked, this, [this, key] { Toolbar1_ButtonClick(key); });
+        Toolbar1->addWidget(tool);
+        buttons_[button] = tool;
+    }
+}
+
+void Menu::buildMenus() {
+    QMenuBar* bar = menuBar();
+
+    menuComm = bar->addMenu(QStringLiteral("Gestion de la &Communication"));
+    menuComm->setObjectName(QStringLiteral("menuComm"));
+    mnuAgenda = addItem(menuComm, "mnuAgenda", QStringLiteral("A&genda"));
+    menuComm->addSeparator();
+    mnuLancer = addItem(menuComm, "mnuLancer", QStringLiteral("Lance&ment de Communication"));
+    mnuRapport = addItem(menuComm, "mnuRapport", QStringLiteral("&Rapport de Communication"));
+    mnuContenu = addItem(menuComm, "mnuContenu", QStringLiteral("&Contenu Texte"));
+    menuComm->addSeparator();
+    mnuQuitter = addItem(menuComm, "mnuQuitter", QStringLiteral("&Quitter"));
+
+    mnuCompteur = bar->addMenu(QStringLiteral("&Gestion du Compteur"));
+    mnuCompteur->setObjectName(QStringLiteral("mnuCompteur"));
+    mnuIndex = addItem(mnuCompteur, "mnuIndex", QStringLiteral("Listing des Index"));
+    mnuNumero = addItem(mnuCompteur, "mnuNumero", QStringLiteral("Listing des Numé&ros"));
+    mnuNom = addItem(mnuCompteur, "mnuNom", QStringLiteral("Listing des &Noms"));
+    mnuDates = addItem(mnuCompteur, "mnuDates", QStringLiteral("Listing des &Dates"));
+    mnuHeures = addItem(mnuCompteur, "mnuHeures", QStringLiteral("Listing des &Heures"));
+    mnuCompteur->addSeparator();
+    mnuSelection = addItem(mnuCompteur, "mnuSelection", QStringLiteral("Gestion des Sélections"));
+
+    menuPorts = bar->addMenu(QStringLiteral("&Ports"));
+    menuPorts->setObjectName(QStringLiteral("menuPorts"));
+    ports_ = new QActionGroup(this);
+    ports_->setExclusive(true);
+    Com1 = addItem(menuPorts, "Com1", QStringLiteral("Com&1"));
+    Com2 = addItem(menuPorts, "Com2", QStringLiteral("Com&2"));
+    Com3 = addItem(menuPorts, "Com3", QStringLiteral("Com&3"));
+    Com4 = addItem(menuPorts, "Com4", QStringLiteral("Com&4"));
+    const std::array<QAction*, 4> comItems{Com1, Com2, Com3, Com4};
+    for (int index = 0; index < 4; ++index) {
+        QAction* item = comItems[index];
+        item->setCheckable(true);
+        ports_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, index] { choisirPort(index + 1); });
+    }
+    Com2->setChecked(true);
+
+    mnuAide = bar->addMenu(QStringLiteral("A&bout"));
+    mnuAide->setObjectName(QStringLiteral("mnuAide"));
+    mnuSommaire = addItem(mnuAide, "mnuSommaire", QStringLiteral("Sommaire"));
+    mnuRechercher = addItem(mnuAide, "mnuRechercher", QStringLiteral("&Rechercher sur..."));
+    mnuAide->addSeparator();
+    mnuApropos = addItem(mnuAide, "mnuApropos", QStringLiteral("A &propos"));
+
+    connect(mnuAgenda, &QAction::triggered, this, &Menu::commandeAgenda);
+    connect(mnuLancer, &QAction::triggered, this, [this] { commandeLancer(From::Menu); });
+    connect(mnuRapport, &QAction::triggered, this, [this] { commandeRapport(From::Menu); });
+    connect(mnuContenu, &QAction::triggered, this, [this] { commandeContenu(From::Menu); });
+    connect(mnuQuitter, &QAction::triggered, this, &Menu::commandeQuitter);
+    connect(mnuIndex, &QAction::triggered, this, [this] { commandeListing(14); });
+    connect(mnuNumero, &QAction::triggered, this, [this] { commandeListing(15); });
+    connect(mnuNom, &QAction::triggered, this, [this] { commandeListing(16); });
+    connect(mnuDates, &QAction::triggered, this, [this] { commandeListing(17); });
+    connect(mnuHeures, &QAction::triggered, this, [this] { commandeListing(18); });
+    connect(mnuSelection, &QAction::triggered, this, &Menu::commandeSelections);
+    connect(mnuSommaire, &QAction::triggered, this, &Menu::commandeSommaire);
+    connect(mnuRechercher, &QAction::triggered, this, &Menu::commandeRechercher);
+    connect(mnuApropos, &QAction::triggered, this, &Menu::commandeApropos);
+}
+
+QString Menu::buttonKey(int button) {
+    if (button < 1 || button > 21 || !ButtonSpecs[button - 1].key)
+        return QString();
+    return QString::fromUtf8(ButtonSpecs[button - 1].key);
+}
+
+QString Menu::buttonToolTip(int button) {
+    if (button < 1 || button > 21 || !ButtonSpecs[button - 1].toolTip)
+        return QString();
+    return QString::fromUtf8(ButtonSpecs[button - 1].toolTip);
+}
+
+QToolButton* Menu::toolButton(int button) const {
+    return button >= 1 && button <= 21 ? buttons_[button] : nullptr;
+}
+
+void Menu::load() {
+    RetirerFermeture();
+
+    // The port of the last checked item.
+    const std::array<QAction*, 4> comItems{Com1, Com2, Com3, Com4};
+    for (int index = 0; index < 4; ++index) {
+        if (comItems[index]->isChecked())
+            port_ = index + 1;
+    }
+
+    // Message lines are joined with common::SautLigne, a constant.
+
+    resize(common::twipsSize(8740, 8100));
+    const QRect screen = this->screen()->geometry();
+    move(screen.left() + (screen.width() - width()) / 2,
+         screen.top() + (screen.height() - height()) / 2);
+
+    PanelTips->setAutoFillBackground(true);
+    QPalette palette = PanelTips->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE0));
+    PanelTips->setPalette(palette);
+
+    for (int button = 1; button <= 21; ++button)
+        setButtonValue(button, 0);
+    setButtonValue(1, 1);
+    setButtonValue(2, 1);
+
+    Timer1->start();
+
+    // The directory window comes up inside the main window, which shows with it.
+    show();
+    showChild(&agenda());
+}
+
+void Menu::RetirerFermeture() {
+    // No close box and no close command: the quit command is the only way out.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+}
+
+void Menu::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
+
+QMenu* Menu::createPopupMenu() {
+    // No menu to hide the toolbar.
+    return nullptr;
+}
+
+void Menu::setTip(const QString& tip) {
+    PanelTips->setText(tip);
+}
+
+QString Menu::tip() const {
+    return PanelTips->text();
+}
+
+int Menu::buttonValue(int button) const {
+    if (button < 1 || button > 21)
+        return 0;
+    if (QToolButton* tool = buttons_[button])
+        return tool->isChecked() ? 1 : 0;
+    return separatorValues_[button];
+}
+
+void Menu::setButtonValue(int button, int value) {
+    if (button < 1 || button > 21)
+        return;
+    if (QToolButton* tool = buttons_[button])
+        tool->setChecked(value == 1);
+    else
+        separatorValues_[button] = value;
+}
+
+QSize Menu::scaleSize() const {
+    const QSize client = MDIClient->viewport()->size();
+    return QSize(common::toTwips(client.width()), common::toTwips(client.height()));
+}
+
+void Menu::Timer1_Timer() {
+    setWindowTitle(menuCaption(dateDuJour_, services_.clock->now().time()));
+}
+
+void Menu::choisirPort(int port) {
+    port_ = port;
+    const std::array<QAction*, 4> comItems{Com1, Com2, Com3, Com4};
+    comItems[port - 1]->setChecked(true);
+}
+
+// --- Child windows ---
+
+template <class Window> Window& Menu::openChild(QPointer<Window>& slot) {
+    if (slot)
+        return *slot;
+    auto* window = new Window(*this);
+    QMdiSubWindow* sub =
+        MDIClient->addSubWindow(window, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    sub->setSystemMenu(nullptr);
+    sub->setOption(QMdiSubWindow::RubberBandResize, false);
+    // Set before the load, so that a window its load opens or uses finds this one open.
+    slot = window;
+    window->load();
+    if (slot)
+        showChild(window);
+    return *window;
+}
+
+calling::Agenda& Menu::agenda() {
+    return openChild(agenda_);
+}
+
+calling::Calvora& Menu::compteur() {
+    return openChild(compteur_);
+}
+
+QMdiSubWindow* Menu::subWindowOf(const QWidget* child) const {
+    for (QWidget* up = child ? child->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(up))
+            return sub;
+    }
+    return nullptr;
+}
+
+void Menu::placeChild(QWidget* child, int widthTwips, int heightTwips) {
+    QWidget* frame = subWindowOf(child);
+    if (!frame)
+        frame = child;
+    const QSize client = scaleSize();
+    const int left = (client.width() - widthTwips) / 2;
+    const int top = (client.height() - heightTwips) / 2;
+    frame->setFixedSize(common::twipsSize(widthTwips, heightTwips));
+    frame->move(common::toPixels(left), common::toPixels(top));
+}
+
+void Menu::showChild(QWidget* child) {
+    if (!isVisible())
+        show();
+    QMdiSubWindow* sub = subWindowOf(child);
+    if (!sub) {
+        child->show();
+        child->raise();
+        return;
+    }
+    sub->show();
+    sub->raise();
+    MDIClient->setActiveSubWindow(sub);
+}
+
+void Menu::hideChild(QWidget* child) {
+    if (QMdiSubWindow* sub = subWindowOf(child))
+        sub->hide();
+    else
+        child->hide();
+}
+
+void Menu::closeChild(QWidget* child) {
+    if (child == agenda_.data())
+        agenda_.clear();
+    if (child == compteur_.data())
+        compteur_.clear();
+    QWidget* frame = subWindowOf(child);
+    if (!frame)
+        frame = child;
+    frame->hide();
+    // Usually called from one of the child's own handlers: it goes once that has returned.
+    frame->deleteLater();
+}
+
+// --- Commands ---
+
+void Menu::Toolbar1_ButtonClick(const QString& key) {
+    if (key == QLatin1String("agenda"))
+        commandeAgenda();
+    else if (key == QLatin1String("lancer"))
+        commandeLancer(From::Toolbar);
+    else if (key == QLatin1String("rapport"))
+        commandeRapport(From::Toolbar);
+    else if (key == QLatin1String("contenu"))
+        commandeContenu(From::Toolbar);
+    else if (key == QLatin1String("apropos"))
+        commandeApropos();
+    else if (key == QLatin1String("aide"))
+        commandeSommaire();
+    else if (key == QLatin1String("quitter"))
+        commandeQuitter();
+    else if (key == QLatin1String("index"))
+        commandeListing(14);
+    else if (key == QLatin1String("numeros"))
+        commandeListing(15);
+    else if (key == QLatin1String("noms"))
+        commandeListing(16);
+    else if (key == QLatin1String("dates"))
+        commandeListing(17);
+    else if (key == QLatin1String("heures"))
+        commandeListing(18);
+    else if (key == QLatin1String("selections"))
+        commandeSelections();
+}
+
+Erreur* Menu::erreur() const {
+    return erreur_.data();
+}
+
+Erreur& Menu::erreurWindow() {
+    if (!erreur_)
+        erreur_ = new Erreur(this);
+    return *erreur_;
+}
+
+bool Menu::refuseDuringCall(const Refusal& refusal) {
+    if (!communicationEnCours_)
+        return false;
+    Erreur& warning = erreurWindow();
+    warning.setCaption(refusal.caption);
+    warning.Label2->setText(refusal.line2);
+    warning.Label3->setText(refusal.line3);
+    warning.exec();
+    // Closed through its close box: unloaded, so that the next refusal loads it afresh.
+    if (erreur_ && erreur_->closedByBox()) {
+        erreur_->deleteLater();
+        erreur_.clear();
+    }
+    return true;
+}
+
+void Menu::commandeAgenda() {
+    setButtonValue(1, 1);
+    setButtonValue(2, 1);
+    showChild(&agenda());
+}
+
+void Menu::commandeLancer(From from) {
+    setButtonValue(2, 1);
+    calling::Calvora& counter = compteur();
+    if (from == From::Toolbar) {
+        counter.cmdStop->setEnabled(!counter.Dest->text().isEmpty() &&
+                                    !counter.Tel->text().isEmpty());
+    } else {
+        showChild(&counter);
+    }
+    counter.bringForward(counter.Picture2);
+}
+
+void Menu::commandeRapport(From from) {
+    setButtonValue(3, 1);
+    if (refuseDuringCall(RefusRapport))
+        return;
+    calling::Calvora& counter = compteur();
+    if (from == From::Menu)
+        showChild(&counter);
+    counter.bringForward(counter.Picture3);
+}
+
+void Menu::commandeContenu(From from) {
+    setButtonValue(4, 1);
+    if (refuseDuringCall(RefusContenu))
+        return;
+    // Reading the call-report file into the counter window comes with its reader.
+    Q_UNUSED(from);
+}
+
+void Menu::commandeApropos() {
+    setButtonValue(5, 1);
+    // The about box comes with its window.
+}
+
+void Menu::commandeSommaire() {
+    setButtonValue(6, 1);
+    Dialog1.helpFile = storage::helpPath(services_.programFolder);
+    Dialog1.helpKey = QStringLiteral("Sommaire");
+    Dialog1.helpCommand = HelpDialog::HelpKey;
+    services_.help->showTopic(Dialog1.helpFile, Dialog1.helpKey, this);
+    // F1 goes to whichever window is active, as if typed; our windows give it no meaning of
+    // their own, so it asks nothing more of the help viewer.
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target)
+        target = this;
+    QCoreApplication::postEvent(target,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+    QCoreApplication::postEvent(target,
+                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
+    setButtonValue(6, 0);
+}
+
+void Menu::commandeRechercher() {
+    // Both requests name the help file as it is stored: names are told apart by case here.
+    const QString helpFile = storage::helpPath(services_.programFolder);
+    services_.help->searchKeyword(helpFile, QString(), this);
+    Dialog1.helpFile = helpFile;
+    Dialog1.helpCommand = HelpDialog::HelpPartialKey;
+    services_.help->searchKeyword(Dialog1.helpFile, Dialog1.helpKey, this);
+}
+
+void Menu::commandeQuitter() {
+    setButtonValue(10, 1);
+    if (refuseDuringCall(RefusQuitter))
+        return;
+    const int reponse = services_.prompter->message(
+        QStringLiteral("Voulez-vous vraiment quitter ?"), platform::Buttons::YesNo,
+        platform::Icon::Question, QStringLiteral("Informations"));
+    if (reponse == platform::AnswerYes) {
+        services_.endProgram();
+        return;
+    }
+    setButtonValue(10, 0);
+}
+
+void Menu::commandeListing(int button) {
+    setButtonValue(button, 1);
+    if (refuseDuringCall(RefusListe))
+        return;
+    // The listing windows open here once they exist.
+}
+
+void Menu::commandeSelections() {
+    setButtonValue(21, 1);
+    if (refuseDuringCall(RefusListe))
+        return;
+    // The selection window opens here once it exists.
+}
+
+} // namespace app

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "common/MainFrame.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTime>
+
+#include <array>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QToolButton;
+
+namespace app {
+
+class Erreur;
+
+// The main window's caption: "Menu général", 30 blanks, the day of the counter in capitals,
+// 17 blanks and the time of day.
+QString menuCaption(const QString& dateDuJour, const QTime& time);
+
+// What the main window's help dialog holds from one request to the next.
+struct HelpDialog {
+    static constexpr int HelpKey = 257;        // show the topic of a keyword
+    static constexpr int HelpPartialKey = 261; // keyword search from a partial text
+    QString helpFile;
+    QString helpKey;
+    int helpCommand = 0;
+};
+
+// The texts a guarded command puts into the warning window.
+struct Refusal {
+    QString caption;
+    QString line2;
+    QString line3;
+};
+
+// The main window: an MDI frame holding every child window, with the toolbar, the menus, the
+// tips line and the clock in its caption.
+class Menu : public QMainWindow, public common::MainFrame {
+    Q_OBJECT
+public:
+    explicit Menu(platform::Services& services, QWidget* parent = nullptr);
+    ~Menu() override;
+
+    // Runs the window's load; it ends by showing the directory window.
+    void load();
+
+    // common::MainFrame
+    platform::Services& services() override { return services_; }
+    QWidget* window() override { return this; }
+    void setTip(const QString& tip) override;
+    QString tip() const override;
+    bool communicationEnCours() const override { return communicationEnCours_; }
+    void setCommunicationEnCours(bool enCours) override { communicationEnCours_ = enCours; }
+    int portNumber() const override { return port_; }
+    int buttonValue(int button) const override;
+    void setButtonValue(int button, int value) override;
+    QSize scaleSize() const override;
+    QString dateDuJour() const override { return dateDuJour_; }
+    void setDateDuJour(const QString& day) override { dateDuJour_ = day; }
+    bool& etatFlash() override { return etatFlash_; }
+    calling::Agenda& agenda() override;
+    calling::Calvora& compteur() override;
+    bool isAgendaOpen() const override { return !agenda_.isNull(); }
+    bool isCompteurOpen() const override { return !compteur_.isNull(); }
+    void placeChild(QWidget* child, int widthTwips, int heightTwips) override;
+    void showChild(QWidget* child) override;
+    void hideChild(QWidget* child) override;
+    void closeChild(QWidget* child) override;
+
+    // The toolbar's 21 buttons by number: the key of a command button, "" for a separator.
+    static QString buttonKey(int button);
+    static QString buttonToolTip(int button);
+    // The tool button of a command button; nullptr for a separator.
+    QToolButton* toolButton(int button) const;
+
+    // Handlers.
+    void Toolbar1_ButtonClick(const QString& key);
+    void Timer1_Timer();
+
+    // The commands; the toolbar and the menu differ for three of them.
+    enum class From { Toolbar, Menu };
+    void commandeAgenda();
+    void commandeLancer(From from);
+    void commandeRapport(From from);
+    void commandeContenu(From from);
+    void commandeApropos();
+    void commandeSommaire();
+    void commandeRechercher();
+    void commandeQuitter();
+    void commandeListing(int button);
+    void commandeSelections();
+    void choisirPort(int port);
+
+    // The warning window while it is loaded, else nullptr.
+    Erreur* erreur() const;
+    const HelpDialog& dialog1() const { return Dialog1; }
+    QMdiSubWindow* subWindowOf(const QWidget* child) const;
+
+    // Controls, each with its name as objectName.
+    QToolBar* Toolbar1 = nullptr;
+    QLabel* PanelTips = nullptr;
+    QTimer* Timer1 = nullptr;
+    QMdiArea* MDIClient = nullptr;
+
+    QMenu* menuComm = nullptr;
+    QAction* mnuAgenda = nullptr;
+    QAction* mnuLancer = nullptr;
+    QAction* mnuRapport = nullptr;
+    QAction* mnuContenu = nullptr;
+    QAction* mnuQuitter = nullptr;
+    QMenu* mnuCompteur = nullptr;
+    QAction* mnuIndex = nullptr;
+    QAction* mnuNumero = nullptr;
+    QAction* mnuNom = nullptr;
+    QAction* mnuDates = nullptr;
+    QAction* mnuHeures = nullptr;
+    QAction* mnuSelection = nullptr;
+    QMenu* menuPorts = nullptr;
+    QAction* Com1 = nullptr;
+    QAction* Com2 = nullptr;
+    QAction* Com3 = nullptr;
+    QAction* Com4 = nullptr;
+    QMenu* mnuAide = nullptr;
+    QAction* mnuSommaire = nullptr;
+    QAction* mnuRechercher = nullptr;
+    QAction* mnuApropos = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    QMenu* createPopupMenu() override;
+
+private:
+    void buildToolbar();
+    void buildMenus();
+    void RetirerFermeture();
+    // Refuses a guarded command while a call is being counted: shows the warning window with
+    // the refusal's texts and returns true once the user has closed it.
+    bool refuseDuringCall(const Refusal& refusal);
+    Erreur& erreurWindow();
+
+    // The one place where a child window is opened: created, put into a subwindow of the
+    // client area, loaded and shown. An open window is returned as it is.
+    template <class Window> Window& openChild(QPointer<Window>& slot);
+
+    platform::Services& services_;
+    bool communicationEnCours_ = false;
+    int port_ = 2;
+    QString dateDuJour_;
+    bool etatFlash_ = false;
+    HelpDialog Dialog1;
+    // Values of buttons that have no tool button (separators); index 0 unused.
+    std::array<int, 22> separatorValues_{};
+    std::array<QToolButton*, 22> buttons_{};
+    QActionGroup* ports_ = nullptr;
+    QPointer<Erreur> erreur_;
+    QPointer<calling::Agenda> agenda_;
+    QPointer<calling::Calvora> compteur_;
+};
+
+} // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+struct Services;
+}
+
+namespace app {
+
+class Menu;
+
+// The first of the data folders that could not be created, with the system's reason.
+struct FolderFailure {
+    QString path;   // with the platform's separators
+    QString reason; // the system's error text
+};
+
+// Makes sure each data folder exists in the program folder, in order; an entry of that name,
+// folder or plain file, counts as present. Stops at the first folder it cannot create.
+std::optional<FolderFailure> assurerDossiers(const QString& programFolder);
+
+// The French message shown when a data folder cannot be created.
+QString folderFailureMessage(const FolderFailure& failure);
+
+// The whole start-up, from the splash to the main window with the directory window in it.
+// Returns nullptr once the program has been ended (services.endProgram() was called).
+// executableName: the program's file name without its extension.
+std::unique_ptr<Menu> demarrer(platform::Services& services, const QString& executableName);
+
+} // namespace app

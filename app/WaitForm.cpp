@@ -1,0 +1,68 @@
+#include "app/WaitForm.h"
+
+#include "app/Pictures.h"
+#include "common/Twips.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+namespace app {
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour,
+                  qreal points, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignCenter);
+    common::placeTwips(label, left, top);
+    return label;
+}
+
+} // namespace
+
+WaitForm::WaitForm(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , picture_(programPicture()) {
+    setObjectName(QStringLiteral("WaitForm"));
+    setWindowTitle(QStringLiteral("Initialisation "));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 255));
+    setPalette(palette);
+
+    Label2 =
+        makeLabel(this, "Label2", QStringLiteral("CALVORA"), QColor(255, 255, 0), 12, 900, 150);
+    Label3 =
+        makeLabel(this, "Label3", QStringLiteral("Gestion des appels"), Qt::white, 8.25, 225, 600);
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Chargement en cours..."), Qt::white, 8.25,
+                       450, 900);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label4 = makeLabel(this, "Label4", QStringLiteral("Veuillez patienter !..."), Qt::white, 8.25,
+                       600, 1275);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void WaitForm::sizeAndCentre() {
+    resize(width(), common::toPixels(2025));
+    resize(common::toPixels(3060), height());
+    const QRect screen = this->screen()->geometry();
+    move(screen.left() + (screen.width() - width()) / 2,
+         screen.top() + (screen.height() - height()) / 2);
+}
+
+void WaitForm::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture_);
+}
+
+} // namespace app

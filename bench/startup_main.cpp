@@ -1,0 +1,158 @@
+// Start-up benchmark: the time from process start to Calvora's main window shown, against a
+// bare Qt program that shows one window. Both run as child processes over the same display
+// platform; each is started `runs` times, alternately, and the medians are compared.
+//
+//   startup_main [runs] [path to Calvora] [path to startup_bare]
+//
+// Calvora runs from a program folder laid out in a temporary folder (executable, templates,
+// help, an empty call log and a directory of a hundred correspondents), with its registry values
+// kept in a temporary configuration.
+#include "storage/Database.h"
+#include "storage/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Timing {
+    double wallMs;   // process start to exit, seen from here
+    double insideMs; // main() to the window shown, as the program prints it
+};
+
+bool copyTree(const QString& from, const QString& to) {
+    if (!QFileInfo(from).isDir())
+        return false;
+    QDir().mkpath(to);
+    QDirIterator files(from, QDir::Files);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QFile::copy(file, QDir(to).filePath(QFileInfo(file).fileName()));
+    }
+    return true;
+}
+
+void ensureFile(const QString& path) {
+    if (QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("benchmark\r\n");
+}
+
+// The program folder: the executable with everything the start-up looks for beside it.
+QString layOut(const QString& root, const QString& calvora) {
+    const QString folder = QDir(root).filePath(QStringLiteral("Calvora"));
+    for (const QString& name : storage::DataFolders)
+        QDir().mkpath(QDir(folder).filePath(name));
+    const QString executable = QDir(folder).filePath(QStringLiteral("Calvora"));
+    QFile::copy(calvora, executable);
+    const QString shipped = QFileInfo(calvora).absolutePath();
+    copyTree(QDir(shipped).filePath(QStringLiteral("Etat")), QDir(folder).filePath("Etat"));
+    copyTree(QDir(shipped).filePath(QStringLiteral("Help")), QDir(folder).filePath("Help"));
+    for (const QString& name : storage::ReportTemplates)
+        ensureFile(storage::templatePath(folder, name));
+    ensureFile(storage::helpPath(folder));
+    storage::createCallLog(storage::callLogPath(folder));
+    storage::createDirectory(storage::directoryPath(folder));
+    // A directory of a hundred correspondents, as in daily use; an empty one would stop the
+    // start-up on its notice.
+    const auto directory = storage::Database::open(storage::directoryPath(folder));
+    storage::Recordset table = directory->openTable(QStringLiteral("Agenda"));
+    for (int n = 0; n < 100; ++n) {
+        table.addNew();
+        table.setField(QStringLiteral("Num"),
+                       QStringLiteral("01%1").arg(n, 8, 10, QLatin1Char('0')));
+        table.setField(QStringLiteral("Noms"), QStringLiteral("Correspondant %1").arg(n));
+        table.update();
+    }
+    return executable;
+}
+
+bool runOnce(const QString& program, const QProcessEnvironment& environment, Timing& timing) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    timing.wallMs = clock.nsecsElapsed() / 1e6;
+    bool ok = false;
+    timing.insideMs = QString::fromLatin1(process.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok && process.exitCode() == 0;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const int runs = arguments.size() > 1 ? arguments[1].toInt() : 20;
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString calvora = arguments.size() > 2
+                                ? arguments[2]
+                                : QDir(here).filePath(QStringLiteral("../Calvora/Calvora"));
+    const QString bare =
+        arguments.size() > 3 ? arguments[3] : QDir(here).filePath(QStringLiteral("startup_bare"));
+    if (runs < 1 || !QFileInfo(calvora).isExecutable() || !QFileInfo(bare).isExecutable()) {
+        std::fprintf(stderr, "usage: startup_main [runs] [Calvora] [startup_bare]\n");
+        return 2;
+    }
+
+    QTemporaryDir root;
+    const QString program = layOut(root.path(), calvora);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CALVORA_BENCH_EXIT_ON_SHOWN"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(root.path()).filePath("config"));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    // One run of each to warm the file cache, not counted.
+    Timing timing{};
+    if (!runOnce(program, environment, timing) || !runOnce(bare, environment, timing)) {
+        std::fprintf(stderr, "a program did not start and leave as expected\n");
+        return 1;
+    }
+    std::vector<double> calvoraWall, calvoraInside, bareWall, bareInside;
+    for (int run = 0; run < runs; ++run) {
+        if (!runOnce(program, environment, timing))
+            return 1;
+        calvoraWall.push_back(timing.wallMs);
+        calvoraInside.push_back(timing.insideMs);
+        if (!runOnce(bare, environment, timing))
+            return 1;
+        bareWall.push_back(timing.wallMs);
+        bareInside.push_back(timing.insideMs);
+    }
+
+    const double cw = median(calvoraWall), bw = median(bareWall);
+    const double ci = median(calvoraInside), bi = median(bareInside);
+    std::printf("runs: %d, platform: %s\n", runs,
+                qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))));
+    std::printf("%-34s %10s %10s\n", "median, ms", "Calvora", "bare Qt");
+    std::printf("%-34s %10.1f %10.1f\n", "process start to window shown", cw, bw);
+    std::printf("%-34s %10.1f %10.1f\n", "main() to window shown", ci, bi);
+    std::printf("ratio (process start to window shown): %.2f (goal <= 2)\n", cw / bw);
+    return 0;
+}

@@ -1,0 +1,202 @@
+#include "ProgramFolder.h"
+#include "support/TestServices.h"
+
+#include "app/Menu.h"
+#include "app/StartUp.h"
+#include "app/WaitForm.h"
+#include "common/Twips.h"
+#include "storage/Database.h"
+#include "storage/Paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+int liveWindows(const QString& objectName) {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += widget->objectName() == objectName ? 1 : 0;
+    return count;
+}
+
+QString registryValue(const QString& name) {
+    return QSettings(QStringLiteral("Calvora"), QStringLiteral("Software")).value(name).toString();
+}
+
+void makePlainFile(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("plain");
+}
+
+} // namespace
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void folders_data();
+    void folders();
+    void folderThatCannotBeMade();
+    void completeProgramFolder();
+    void noToFirstQuestionEndsBeforeMenu();
+    void foldersMadeInProgramFolderNotCurrentDirectory();
+
+private:
+    QTemporaryDir settings_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString savedCurrent_;
+};
+
+void TestStartUp::initTestCase() {
+    QVERIFY(settings_.isValid());
+    // Keep the registry values of these runs away from the user's own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+}
+
+void TestStartUp::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    savedCurrent_ = QDir::currentPath();
+    QSettings(QStringLiteral("Calvora"), QStringLiteral("Software")).clear();
+}
+
+void TestStartUp::cleanup() {
+    QDir::setCurrent(savedCurrent_);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dir_.reset();
+}
+
+void TestStartUp::folders_data() {
+    QTest::addColumn<QStringList>("plainFiles");
+    QTest::addColumn<QStringList>("existingFolders");
+    QTest::newRow("none there") << QStringList() << QStringList();
+    QTest::newRow("a plain file named Print") << QStringList{"Print"} << QStringList();
+    QTest::newRow("some folders there") << QStringList() << QStringList{"Bdd", "Etat"};
+    QTest::newRow("plain files and folders")
+        << QStringList{"Help", "ReportText"} << QStringList{"Print"};
+}
+
+void TestStartUp::folders() {
+    QFETCH(QStringList, plainFiles);
+    QFETCH(QStringList, existingFolders);
+    const QString folder = dir_->path();
+    for (const QString& name : plainFiles)
+        makePlainFile(QDir(folder).filePath(name));
+    for (const QString& name : existingFolders)
+        QVERIFY(QDir(folder).mkdir(name));
+    QVERIFY(!app::assurerDossiers(folder).has_value());
+    for (const QString& name : storage::DataFolders) {
+        const QFileInfo entry(QDir(folder).filePath(name));
+        QVERIFY2(entry.exists(), qPrintable(name));
+        // An entry that was there is left as it was.
+        QCOMPARE(entry.isFile(), plainFiles.contains(name));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 5);
+}
+
+void TestStartUp::folderThatCannotBeMade() {
+    // A program folder that is a plain file: nothing can be made inside it, even by root.
+    const QString folder = QDir(dir_->path()).filePath(QStringLiteral("Calvora"));
+    makePlainFile(folder);
+    const auto failure = app::assurerDossiers(folder);
+    QVERIFY(failure.has_value());
+    QCOMPARE(failure->path, QDir::toNativeSeparators(folder + QStringLiteral("/Bdd")));
+    QVERIFY(!failure->reason.isEmpty());
+
+    testing::TestServices test(folder);
+    const auto menu = app::demarrer(*test.services, QStringLiteral("Calvora"));
+    QVERIFY(!menu);
+    QCOMPARE(test.endCalls, 1);
+    QCOMPARE(test.prompter->messages.size(), 1);
+    const testing::ShownMessage& shown = test.prompter->messages.first();
+    QVERIFY(shown.text.contains(failure->path));
+    QVERIFY(shown.text.contains(failure->reason));
+    QCOMPARE(shown.icon, platform::Icon::Critical);
+    // Nothing after the folders ran.
+    QCOMPARE(registryValue(QStringLiteral("Path")), QString());
+    QCOMPARE(liveWindows(QStringLiteral("WaitForm")), 0);
+    QCOMPARE(liveWindows(QStringLiteral("Menu")), 0);
+}
+
+void TestStartUp::completeProgramFolder() {
+    const QString folder = dir_->path();
+    testing::layOutProgramFolder(folder);
+    testing::TestServices test(folder);
+    const auto menu = app::demarrer(*test.services, QStringLiteral("Calvora"));
+    QVERIFY(menu);
+    QCOMPARE(test.endCalls, 0);
+    QVERIFY(test.prompter->messages.isEmpty());
+    QVERIFY(menu->isVisible());
+    QVERIFY(menu->isAgendaOpen());
+    QCOMPARE(menu->buttonValue(1), 1);
+    QCOMPARE(menu->buttonValue(2), 1);
+    QCOMPARE(liveWindows(QStringLiteral("WaitForm")), 0);
+    QCOMPARE(registryValue(QStringLiteral("Path")), folder.toLower());
+}
+
+void TestStartUp::noToFirstQuestionEndsBeforeMenu() {
+    const QString folder = dir_->path();
+    testing::copyTemplatesAndHelp(folder);
+    testing::TestServices test(folder);
+    test.prompter->answers << platform::AnswerNo;
+    // The splash is up, drawn and centred while the data check asks.
+    bool splashShown = false;
+    QString splashTitle;
+    QSize splashSize;
+    test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* splash = qobject_cast<app::WaitForm*>(widget)) {
+                splashShown = splash->isVisible();
+                splashTitle = splash->windowTitle();
+                splashSize = splash->size();
+            }
+        }
+    };
+    const auto menu = app::demarrer(*test.services, QStringLiteral("Calvora"));
+    QVERIFY(!menu);
+    QCOMPARE(test.endCalls, 1);
+    QCOMPARE(test.prompter->messages.size(), 1);
+    QCOMPARE(test.prompter->messages.first().title,
+             QStringLiteral("Erreur de Lecture de CALVORA.MDB..."));
+    QVERIFY(splashShown);
+    QCOMPARE(splashTitle, QStringLiteral("Initialisation "));
+    QCOMPARE(splashSize, common::twipsSize(3060, 2025));
+    // The folders were made and the registry written before the question.
+    for (const QString& name : storage::DataFolders)
+        QVERIFY(QFileInfo(QDir(folder).filePath(name)).isDir());
+    QCOMPARE(registryValue(QStringLiteral("Path")), folder.toLower());
+    QCOMPARE(liveWindows(QStringLiteral("Menu")), 0);
+    QCOMPARE(liveWindows(QStringLiteral("WaitForm")), 0);
+}
+
+void TestStartUp::foldersMadeInProgramFolderNotCurrentDirectory() {
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const QString folder = dir_->path();
+    testing::copyTemplatesAndHelp(folder);
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("Bdd")));
+    storage::createCallLog(storage::callLogPath(folder));
+    storage::createDirectory(storage::directoryPath(folder));
+    testing::TestServices test(folder);
+    const auto menu = app::demarrer(*test.services, QStringLiteral("Calvora"));
+    QVERIFY(menu);
+    for (const QString& name : storage::DataFolders) {
+        QVERIFY(QFileInfo(QDir(folder).filePath(name)).isDir());
+        QVERIFY(!QFileInfo::exists(QDir(elsewhere.path()).filePath(name)));
+    }
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
