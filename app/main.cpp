@@ -26,9 +26,12 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&translator);
 
     // The fonts the windows name, mapped to fonts found on every installation.
+    // Tahoma is narrow: the navigation buttons' texts only fit in a narrow face.
     const QStringList installed{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-    for (const char* named : {"MS Sans Serif", "Tahoma", "Arial"})
+    for (const char* named : {"MS Sans Serif", "Arial"})
         QFont::insertSubstitutions(QLatin1String(named), installed);
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               QStringList{QStringLiteral("Liberation Sans Narrow")} + installed);
 
     auto services = platform::makeRealServices(QCoreApplication::applicationDirPath());
     const auto menu = app::demarrer(
