@@ -1,4 +1,4 @@
-#include "ProgramFolder.h"
+#include "support/ProgramFolder.h"
 #include "support/TestServices.h"
 
 #include "app/Erreur.h"
