@@ -60,6 +60,7 @@ void TestRoad::oneCallFromComposerToTheCallLog() {
 
     // Composer: the modem dials, the user is told to pick up, the counter takes the call.
     agenda.cmdComposer->click();
+    QVERIFY(modem.waitForCommands(2, std::chrono::seconds(10)));
     QCOMPARE(modem.commands(),
              QList<QByteArray>({QByteArray("ATDT 0102030405;\r"), QByteArray("ATH\r")}));
     QCOMPARE(test.prompter->messages.size(), 1);
