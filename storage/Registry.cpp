@@ -5,28 +5,40 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <memory>
+
 namespace storage {
 
 namespace {
 
 const QString KeyPath = QStringLiteral("Software\\Calvora\\Software");
 
-} // namespace
-
-void EcrireChaine(const QString& keyPath, const QString& valueName, const QString& text) {
-    // "Software\<organisation>\<application>": QSettings' native store of the current user, the
-    // registry key itself on Windows.
+// "Software\<organisation>\<application>": QSettings' native store of the current user, the
+// registry key itself on Windows. Null for a path that names no key.
+std::unique_ptr<QSettings> openKey(const QString& keyPath) {
     QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     if (!parts.isEmpty() &&
         parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
         parts.removeFirst();
     if (parts.isEmpty())
-        return;
+        return nullptr;
     const QString organisation = parts.takeFirst();
     const QString application = parts.isEmpty() ? QString() : parts.join(QLatin1Char('/'));
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, organisation, application);
-    settings.setValue(valueName, text.toLower());
-    settings.sync(); // a refused write is not reported
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
+                                       application);
+}
+
+void writeLowerCase(QSettings& key, const QString& valueName, const QString& text) {
+    key.setValue(valueName, text.toLower());
+}
+
+} // namespace
+
+void EcrireChaine(const QString& keyPath, const QString& valueName, const QString& text) {
+    if (const auto key = openKey(keyPath)) {
+        writeLowerCase(*key, valueName, text);
+        key->sync(); // a refused write is not reported
+    }
 }
 
 void EnregistrerChemins(const QString& programFolder, const QString& executableName) {
@@ -53,8 +65,12 @@ void EnregistrerChemins(const QString& programFolder, const QString& executableN
         {QStringLiteral("File05"), etat + QStringLiteral("EtatDate.rpt")},
         {QStringLiteral("File06"), etat + QStringLiteral("EtatHeure.rpt")},
     };
+    // One opening of the key for the fifteen writes, in their order: the store is rewritten
+    // once at the end rather than at every write. A refused write is not reported.
+    const auto key = openKey(KeyPath);
     for (const auto& [name, text] : writes)
-        EcrireChaine(KeyPath, name, text);
+        writeLowerCase(*key, name, text);
+    key->sync();
 }
 
 } // namespace storage
