@@ -468,6 +468,17 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// Reads over many records go through memory-mapped pages and a larger page cache, set up on a
+// handle's first such read: a handle that only stores a record does without them.
+void prepareLargeReads(sqlite3* db) {
+    sqlite3_int64 mapped = -1; // asks for the current size without changing it
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &mapped) == SQLITE_OK &&
+        mapped > 0)
+        return;
+    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+}
+
 struct ScanResult {
     std::vector<qint64> keys;
     std::unique_ptr<RowCopy> rows; // when the fields were asked for
@@ -787,20 +798,23 @@ std::shared_ptr<Database> Database::open(const QString& path) {
     std::shared_ptr<Database> database(new Database(db, path));
     engine::prepareHandle(db);
 
-    // The header is only read by a first statement: this is where a file that is not a
-    // database shows itself.
-    Statement check(db, "SELECT count(*) FROM sqlite_master", path);
-    const int step = sqlite3_step(check.get());
+    // The first statement reads the file's header and schema: this is where a file that is not
+    // a database shows itself. It also tells the journal mode the file is in.
+    Statement mode(db, "PRAGMA journal_mode", path);
+    const int step = sqlite3_step(mode.get());
     if (step != SQLITE_ROW)
         throw engine::engineError(db, step, path);
-    check.reset();
+    const bool writeAhead =
+        sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)), "wal") ==
+        0;
+    mode.reset();
 
     // Write-ahead journal: readers and the writer do not block each other. Full synchronisation:
-    // a record is on disk when update() returns. A file on read-only media keeps its mode.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // a record is on disk when update() returns. A file on read-only media keeps its mode. The
+    // mode stays in the file: only a file not yet in it is switched.
+    if (!writeAhead)
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     return database;
 }
 
@@ -872,6 +886,7 @@ struct Recordset::Impl {
     void ensureKeys() {
         if (keysLoaded)
             return;
+        prepareLargeReads(db());
         keys = scanSet(db(), path(), *table, {}, {}, {}, nullptr).keys;
         keysLoaded = true;
         placeAtStart();
@@ -1161,6 +1176,7 @@ struct Recordset::Impl {
         dropPending();
         if (keys.empty())
             return false;
+        prepareLargeReads(db());
         const Column& field = table->columns[std::size_t(column)];
         QByteArray sql = "SELECT rowid FROM " + table->quoted + " WHERE " + field.quoted + " IS ?1";
         if (field.text)
@@ -1260,6 +1276,7 @@ struct Recordset::Impl {
     int count() {
         if (kind != Kind::Table)
             return int(keys.size());
+        prepareLargeReads(db());
         Statement statement(db(), "SELECT count(*) FROM " + table->quoted, path());
         const int rc = sqlite3_step(statement.get());
         if (rc != SQLITE_ROW)
@@ -1332,6 +1349,7 @@ Recordset Database::openSelect(const QString& select, const QVariantList& values
     for (const SelectText::Order& item : parsed.order)
         order.push_back({columnOf(table, item.field, select), item.descending});
 
+    prepareLargeReads(db_);
     // The scan and the data version in one read transaction, so that the copy of the fields is
     // known to match that version.
     const bool copying = impl->fields.size() <= RowCopy::MaxFields && sqlite3_get_autocommit(db_) &&
