@@ -694,6 +694,14 @@ bool isTextType(const QString& declared) {
            upper.contains(QLatin1String("TEXT"));
 }
 
+[[noreturn]] void noSuchTable(const QString& path, const QString& name) {
+    throw EngineError(EngineError::NotADatabase,
+                      QStringLiteral("La base de données « %1 » ne contient pas de table « %2 ».")
+                          .arg(shown(path), name));
+}
+
+// The table's fields, taken from the schema the handle read when it opened: no statement runs
+// on the file.
 std::shared_ptr<const Table> loadTable(sqlite3* db, const QString& path, Database::Schema& schema,
                                        const QString& name) {
     const QString lookup = name.toLower();
@@ -701,46 +709,45 @@ std::shared_ptr<const Table> loadTable(sqlite3* db, const QString& path, Databas
     if (known != schema.tables.end())
         return known->second;
 
-    Statement find(db,
-                   "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE "
-                   "NOCASE AND name NOT LIKE 'sqlite!_%' ESCAPE '!'",
-                   path);
+    // A table of the file, whatever the case of its name; neither a view nor SQLite's own.
+    if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        noSuchTable(path, name);
     const QByteArray nameUtf8 = name.toUtf8();
-    sqlite3_bind_text(find.get(), 1, nameUtf8.constData(), int(nameUtf8.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(find.get());
-    if (rc == SQLITE_DONE)
-        throw EngineError(
-            EngineError::NotADatabase,
-            QStringLiteral("La base de données « %1 » ne contient pas de table « %2 ».")
-                .arg(shown(path), name));
-    if (rc != SQLITE_ROW)
+    int rc = sqlite3_table_column_metadata(db, "main", nameUtf8.constData(), nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_ERROR)
+        noSuchTable(path, name);
+    if (rc != SQLITE_OK)
         throw engine::engineError(db, rc, path);
 
+    // Prepared, never run: its result columns are the table's fields.
+    Statement all(db, "SELECT * FROM main." + quoted(name), path);
+    sqlite3_stmt* statement = all.get();
     auto table = std::make_shared<Table>();
-    table->name =
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 0)));
+    table->name = QString::fromUtf8(sqlite3_column_table_name(statement, 0));
     table->quoted = quoted(table->name);
-    find.reset();
-
-    Statement info(db, "PRAGMA table_info(" + table->quoted + ")", path);
+    const QByteArray tableUtf8 = table->name.toUtf8();
     int keyColumns = 0;
     int keyColumn = -1;
-    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const char* columnName = sqlite3_column_origin_name(statement, i);
+        const char* declared = sqlite3_column_decltype(statement, i);
         Column column;
-        column.name =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
-        column.declared =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2)));
+        column.name = QString::fromUtf8(columnName);
+        column.declared = QString::fromUtf8(declared ? declared : "");
         column.quoted = quoted(column.name);
         column.text = isTextType(column.declared);
-        if (sqlite3_column_int(info.get(), 5) > 0) {
+        int primaryKey = 0;
+        rc = sqlite3_table_column_metadata(db, "main", tableUtf8.constData(), columnName, nullptr,
+                                           nullptr, nullptr, &primaryKey, nullptr);
+        if (rc != SQLITE_OK)
+            throw engine::engineError(db, rc, path);
+        if (primaryKey) {
             ++keyColumns;
             keyColumn = int(table->columns.size());
         }
         table->columns.push_back(column);
     }
-    if (rc != SQLITE_DONE)
-        throw engine::engineError(db, rc, path);
     if (keyColumns == 1 && table->columns[std::size_t(keyColumn)].declared.compare(
                                QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
         table->columns[std::size_t(keyColumn)].rowidAlias = true;
