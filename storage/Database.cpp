@@ -795,8 +795,9 @@ std::shared_ptr<Database> Database::open(const QString& path) {
         throw engine::notADatabase(path);
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        engine::fileLayer());
     if (rc != SQLITE_OK) {
         const EngineError error = engine::engineError(db, rc, path);
         sqlite3_close_v2(db);
