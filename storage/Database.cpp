@@ -468,6 +468,17 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// Reads over many records go through memory-mapped pages and a larger page cache, set up on a
+// handle's first such read: a handle that only stores a record does without them.
+void prepareLargeReads(sqlite3* db) {
+    sqlite3_int64 mapped = -1; // asks for the current size without changing it
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &mapped) == SQLITE_OK &&
+        mapped > 0)
+        return;
+    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+}
+
 struct ScanResult {
     std::vector<qint64> keys;
     std::unique_ptr<RowCopy> rows; // when the fields were asked for
@@ -683,6 +694,14 @@ bool isTextType(const QString& declared) {
            upper.contains(QLatin1String("TEXT"));
 }
 
+[[noreturn]] void noSuchTable(const QString& path, const QString& name) {
+    throw EngineError(EngineError::NotADatabase,
+                      QStringLiteral("La base de données « %1 » ne contient pas de table « %2 ».")
+                          .arg(shown(path), name));
+}
+
+// The table's fields, taken from the schema the handle read when it opened: no statement runs
+// on the file.
 std::shared_ptr<const Table> loadTable(sqlite3* db, const QString& path, Database::Schema& schema,
                                        const QString& name) {
     const QString lookup = name.toLower();
@@ -690,46 +709,45 @@ std::shared_ptr<const Table> loadTable(sqlite3* db, const QString& path, Databas
     if (known != schema.tables.end())
         return known->second;
 
-    Statement find(db,
-                   "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE "
-                   "NOCASE AND name NOT LIKE 'sqlite!_%' ESCAPE '!'",
-                   path);
+    // A table of the file, whatever the case of its name; neither a view nor SQLite's own.
+    if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        noSuchTable(path, name);
     const QByteArray nameUtf8 = name.toUtf8();
-    sqlite3_bind_text(find.get(), 1, nameUtf8.constData(), int(nameUtf8.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(find.get());
-    if (rc == SQLITE_DONE)
-        throw EngineError(
-            EngineError::NotADatabase,
-            QStringLiteral("La base de données « %1 » ne contient pas de table « %2 ».")
-                .arg(shown(path), name));
-    if (rc != SQLITE_ROW)
+    int rc = sqlite3_table_column_metadata(db, "main", nameUtf8.constData(), nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_ERROR)
+        noSuchTable(path, name);
+    if (rc != SQLITE_OK)
         throw engine::engineError(db, rc, path);
 
+    // Prepared, never run: its result columns are the table's fields.
+    Statement all(db, "SELECT * FROM main." + quoted(name), path);
+    sqlite3_stmt* statement = all.get();
     auto table = std::make_shared<Table>();
-    table->name =
-        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 0)));
+    table->name = QString::fromUtf8(sqlite3_column_table_name(statement, 0));
     table->quoted = quoted(table->name);
-    find.reset();
-
-    Statement info(db, "PRAGMA table_info(" + table->quoted + ")", path);
+    const QByteArray tableUtf8 = table->name.toUtf8();
     int keyColumns = 0;
     int keyColumn = -1;
-    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const char* columnName = sqlite3_column_origin_name(statement, i);
+        const char* declared = sqlite3_column_decltype(statement, i);
         Column column;
-        column.name =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
-        column.declared =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2)));
+        column.name = QString::fromUtf8(columnName);
+        column.declared = QString::fromUtf8(declared ? declared : "");
         column.quoted = quoted(column.name);
         column.text = isTextType(column.declared);
-        if (sqlite3_column_int(info.get(), 5) > 0) {
+        int primaryKey = 0;
+        rc = sqlite3_table_column_metadata(db, "main", tableUtf8.constData(), columnName, nullptr,
+                                           nullptr, nullptr, &primaryKey, nullptr);
+        if (rc != SQLITE_OK)
+            throw engine::engineError(db, rc, path);
+        if (primaryKey) {
             ++keyColumns;
             keyColumn = int(table->columns.size());
         }
         table->columns.push_back(column);
     }
-    if (rc != SQLITE_DONE)
-        throw engine::engineError(db, rc, path);
     if (keyColumns == 1 && table->columns[std::size_t(keyColumn)].declared.compare(
                                QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
         table->columns[std::size_t(keyColumn)].rowidAlias = true;
@@ -777,8 +795,9 @@ std::shared_ptr<Database> Database::open(const QString& path) {
         throw engine::notADatabase(path);
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        engine::fileLayer());
     if (rc != SQLITE_OK) {
         const EngineError error = engine::engineError(db, rc, path);
         sqlite3_close_v2(db);
@@ -787,20 +806,23 @@ std::shared_ptr<Database> Database::open(const QString& path) {
     std::shared_ptr<Database> database(new Database(db, path));
     engine::prepareHandle(db);
 
-    // The header is only read by a first statement: this is where a file that is not a
-    // database shows itself.
-    Statement check(db, "SELECT count(*) FROM sqlite_master", path);
-    const int step = sqlite3_step(check.get());
+    // The first statement reads the file's header and schema: this is where a file that is not
+    // a database shows itself. It also tells the journal mode the file is in.
+    Statement mode(db, "PRAGMA journal_mode", path);
+    const int step = sqlite3_step(mode.get());
     if (step != SQLITE_ROW)
         throw engine::engineError(db, step, path);
-    check.reset();
+    const bool writeAhead =
+        sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)), "wal") ==
+        0;
+    mode.reset();
 
     // Write-ahead journal: readers and the writer do not block each other. Full synchronisation:
-    // a record is on disk when update() returns. A file on read-only media keeps its mode.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // a record is on disk when update() returns. A file on read-only media keeps its mode. The
+    // mode stays in the file: only a file not yet in it is switched.
+    if (!writeAhead)
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     return database;
 }
 
@@ -872,6 +894,7 @@ struct Recordset::Impl {
     void ensureKeys() {
         if (keysLoaded)
             return;
+        prepareLargeReads(db());
         keys = scanSet(db(), path(), *table, {}, {}, {}, nullptr).keys;
         keysLoaded = true;
         placeAtStart();
@@ -1161,6 +1184,7 @@ struct Recordset::Impl {
         dropPending();
         if (keys.empty())
             return false;
+        prepareLargeReads(db());
         const Column& field = table->columns[std::size_t(column)];
         QByteArray sql = "SELECT rowid FROM " + table->quoted + " WHERE " + field.quoted + " IS ?1";
         if (field.text)
@@ -1260,6 +1284,7 @@ struct Recordset::Impl {
     int count() {
         if (kind != Kind::Table)
             return int(keys.size());
+        prepareLargeReads(db());
         Statement statement(db(), "SELECT count(*) FROM " + table->quoted, path());
         const int rc = sqlite3_step(statement.get());
         if (rc != SQLITE_ROW)
@@ -1332,6 +1357,7 @@ Recordset Database::openSelect(const QString& select, const QVariantList& values
     for (const SelectText::Order& item : parsed.order)
         order.push_back({columnOf(table, item.field, select), item.descending});
 
+    prepareLargeReads(db_);
     // The scan and the data version in one read transaction, so that the copy of the fields is
     // known to match that version.
     const bool copying = impl->fields.size() <= RowCopy::MaxFields && sqlite3_get_autocommit(db_) &&

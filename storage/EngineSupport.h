@@ -53,6 +53,11 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// The name of the file layer the engine opens its databases through (SQLite's own, save that a
+// handle opening a write-ahead journal already known on disk does not sync its folder again);
+// null when it could not be set up.
+const char* fileLayer();
+
 // Busy timeout, extended result codes, the French collation and the LIKE function.
 void prepareHandle(sqlite3* db);
 
