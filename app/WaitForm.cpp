@@ -3,7 +3,6 @@
 #include "app/Pictures.h"
 #include "common/Twips.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>

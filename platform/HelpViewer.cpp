@@ -18,24 +18,30 @@ HelpWindow* HelpViewer::open(QWidget* owner) {
     return window_;
 }
 
-void HelpViewer::showTopic(const QString& helpFile, const QString& keyword, QWidget* owner) {
-    HelpWindow* window = open(owner);
-    if (window->load(helpFile))
-        window->showKeyword(keyword);
+namespace {
+
+// A minimised or covered help window comes back in front.
+void bringUp(HelpWindow* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
 }
 
+} // namespace
+
+void HelpViewer::showTopic(const QString& helpFile, const QString& keyword, QWidget* owner) {
+    HelpWindow* window = open(owner);
+    if (window->load(helpFile))
+        window->showKeyword(keyword);
+    bringUp(window);
+}
+
 void HelpViewer::searchKeyword(const QString& helpFile, const QString& partial, QWidget* owner) {
     HelpWindow* window = open(owner);
     if (window->load(helpFile))
         window->showSearch(partial);
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bringUp(window);
 }
 
 std::unique_ptr<HelpEngine> makeHelpViewer() {

@@ -91,8 +91,8 @@ bool offerCreation(platform::Services& services, const QString& path, const QStr
     try {
         create(path);
     } catch (const EngineError& error) {
-        services.prompter->message(error.message(), Buttons::Ok, Icon::Critical,
-                                   QStringLiteral("Création de la base de données"));
+        // The engine's own text, in a box without a title of its own.
+        services.prompter->message(error.message(), Buttons::Ok, Icon::Critical);
         services.endProgram();
         return false;
     }

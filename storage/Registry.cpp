@@ -1,7 +1,6 @@
 #include "storage/Registry.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
@@ -47,7 +46,7 @@ void EnregistrerChemins(const QString& programFolder, const QString& executableN
     const QString etat = p + s + QStringLiteral("Etat") + s;
 
     const QList<QPair<QString, QString>> writes{
-        {QStringLiteral("Software"), QFileInfo(executableName).completeBaseName()},
+        {QStringLiteral("Software"), executableName},
         {QStringLiteral("Path"), p},
         {QStringLiteral("Path01"), p + s + QStringLiteral("Bdd")},
         {QStringLiteral("Path02"), p + s + QStringLiteral("Etat")},

@@ -49,6 +49,7 @@ private slots:
     void folderThatCannotBeMade();
     void completeProgramFolder();
     void noToFirstQuestionEndsBeforeMenu();
+    void onlyTheProgramAsksTwiceThenStopsOnTemplates();
     void foldersMadeInProgramFolderNotCurrentDirectory();
 
 private:
@@ -178,6 +179,27 @@ void TestStartUp::noToFirstQuestionEndsBeforeMenu() {
     QCOMPARE(registryValue(QStringLiteral("Path")), folder.toLower());
     QCOMPARE(liveWindows(QStringLiteral("Menu")), 0);
     QCOMPARE(liveWindows(QStringLiteral("WaitForm")), 0);
+}
+
+void TestStartUp::onlyTheProgramAsksTwiceThenStopsOnTemplates() {
+    const QString folder = dir_->path();
+    testing::TestServices test(folder);
+    test.prompter->answers << platform::AnswerYes << platform::AnswerYes;
+    const auto menu = app::demarrer(*test.services, QStringLiteral("Calvora"));
+    QVERIFY(!menu);
+    QCOMPARE(test.endCalls, 1);
+    QStringList titles;
+    for (const testing::ShownMessage& shown : test.prompter->messages)
+        titles << shown.title;
+    QCOMPARE(titles, (QStringList{"Erreur de Lecture de CALVORA.MDB...",
+                                  "Erreur de Lecture de l'Agenda !...",
+                                  "Erreur de Lecture d'un Etat !..."}));
+    // What was made stays for the next start.
+    for (const QString& name : storage::DataFolders)
+        QVERIFY(QFileInfo(QDir(folder).filePath(name)).isDir());
+    QVERIFY(QFileInfo(storage::callLogPath(folder)).isFile());
+    QVERIFY(QFileInfo(storage::directoryPath(folder)).isFile());
+    QCOMPARE(liveWindows(QStringLiteral("Menu")), 0);
 }
 
 void TestStartUp::foldersMadeInProgramFolderNotCurrentDirectory() {

@@ -220,6 +220,7 @@ private slots:
         QVERIFY2(failure.contains(QDir::toNativeSeparators(storage::callLogPath(p_))),
                  qPrintable(failure));
         QCOMPARE(shown()[1].buttons, Buttons::Ok);
+        QCOMPARE(shown()[1].title, QStringLiteral("Calvora"));
         QCOMPARE(test_->endCalls, 1);
         QVERIFY(QFileInfo(storage::callLogPath(p_)).isDir());
         QVERIFY(!QFileInfo::exists(storage::directoryPath(p_)));

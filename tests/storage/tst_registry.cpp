@@ -28,18 +28,18 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(store_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store_.path());
         p_ = store_.filePath(QStringLiteral("Programmes/ÉCOUTE Téléphone"));
     }
 
     void init() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store_.path());
         QSettings all = settings();
         all.clear();
         all.sync();
     }
 
     void thirteenValuesAfterTheStep() {
-        storage::EnregistrerChemins(p_, QStringLiteral("Calvora.exe"));
+        storage::EnregistrerChemins(p_, QStringLiteral("Calvora"));
         QSettings written = settings();
         QCOMPARE(written.allKeys().size(), 13);
     }
@@ -68,8 +68,39 @@ private slots:
     void values() {
         QFETCH(QString, name);
         QFETCH(QString, text);
-        storage::EnregistrerChemins(p_, QStringLiteral("Calvora.exe"));
+        storage::EnregistrerChemins(p_, QStringLiteral("Calvora"));
         QCOMPARE(settings().value(name).toString(), text);
+    }
+
+    void softwareIsTheNameGiven_data() {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("software");
+        QTest::newRow("plain") << "Calvora"
+                               << "calvora";
+        // A dot inside the name is not an extension: nothing more is cut.
+        QTest::newRow("with a version") << "Calvora 4.11"
+                                        << "calvora 4.11";
+    }
+
+    void softwareIsTheNameGiven() {
+        QFETCH(QString, executable);
+        QFETCH(QString, software);
+        storage::EnregistrerChemins(p_, executable);
+        QCOMPARE(settings().value(QStringLiteral("Software")).toString(), software);
+    }
+
+    void refusedWritesIgnored() {
+        // A store under a plain file cannot be written, even by root.
+        const QString blocker = store_.filePath(QStringLiteral("fichier"));
+        QFile plain(blocker);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           blocker + QStringLiteral("/registre"));
+        storage::EnregistrerChemins(p_, QStringLiteral("Calvora"));
+        storage::EcrireChaine(QStringLiteral("Software\\Calvora\\Software"),
+                              QStringLiteral("Essai"), QStringLiteral("texte"));
+        QVERIFY(!QFileInfo::exists(blocker + QStringLiteral("/registre")));
     }
 
     void accentedCapitalsLowered() {
@@ -91,7 +122,7 @@ private slots:
         before.setValue(QStringLiteral("Autre"), QStringLiteral("Garde"));
         before.setValue(QStringLiteral("Path"), QStringLiteral("ancien"));
         before.sync();
-        storage::EnregistrerChemins(p_, QStringLiteral("Calvora.exe"));
+        storage::EnregistrerChemins(p_, QStringLiteral("Calvora"));
         QCOMPARE(settings().value(QStringLiteral("Autre")).toString(), QStringLiteral("Garde"));
         QCOMPARE(settings().value(QStringLiteral("Path")).toString(), native(p_).toLower());
     }
