@@ -46,8 +46,8 @@ void CounterLogicTest::dayOfCounter_data() {
     QTest::addColumn<bool>("ferie");
     QTest::newRow("tuesday") << QDate(2000, 1, 4) << "04/01/00"
                              << "mardi 04/01/00" << true << false << false << false;
-    QTest::newRow("monday holiday") << QDate(2000, 1, 3) << "03/01/00"
-                                    << "lundi 03/01/00" << true << false << false << false;
+    QTest::newRow("monday after new year") << QDate(2000, 1, 3) << "03/01/00"
+                                           << "lundi 03/01/00" << true << false << false << false;
     QTest::newRow("new year saturday") << QDate(2000, 1, 1) << "01/01/00"
                                        << "samedi 01/01/00" << false << true << false << true;
     QTest::newRow("sunday") << QDate(2024, 3, 17) << "17/03/24"
