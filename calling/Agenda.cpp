@@ -485,9 +485,11 @@ void Agenda::Enregistrer() {
         if (Ajout) {
             List1->addItem(Text1->text());
             // The new correspondent becomes the one worked on, so that a following change
-            // reaches it and not the record shown before the addition.
+            // reaches it and not the record shown before the addition. Until the set is opened
+            // again an added record is its last one; a search on the number could stop at
+            // another whose number differs only by the case of an accented letter.
             try {
-                RsAgenda.findFirst(QStringLiteral("Num"), Text2->text());
+                RsAgenda.moveLast();
             } catch (const storage::EngineError&) {
             }
         } else {

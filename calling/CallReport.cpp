@@ -111,7 +111,7 @@ constexpr char16_t Cp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString fromWindows1252(const QByteArray& bytes) {
+QString fromWindows1252(QByteArrayView bytes) {
     QString text;
     text.reserve(bytes.size());
     for (const char c : bytes) {
@@ -121,14 +121,31 @@ QString fromWindows1252(const QByteArray& bytes) {
     return text;
 }
 
+// The bytes as UTF-8; false when they are not valid UTF-8.
+bool fromUtf8(QByteArrayView bytes, QString& text) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
 } // namespace
 
 QString decodeReportText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
+    QString text;
+    if (fromUtf8(bytes, text))
         return text;
-    return fromWindows1252(bytes);
+    // A file begun by an older installation keeps its old lines when new blocks are appended
+    // in UTF-8: each line is taken in the encoding it was written in.
+    text.clear();
+    QString line;
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype newline = bytes.indexOf('\n', start);
+        const qsizetype end = newline < 0 ? bytes.size() : newline + 1;
+        const QByteArrayView piece = QByteArrayView(bytes).sliced(start, end - start);
+        text += fromUtf8(piece, line) ? line : fromWindows1252(piece);
+        start = end;
+    }
+    return text;
 }
 
 ReportFileItems readReportFile(const QString& path) {

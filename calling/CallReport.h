@@ -36,8 +36,8 @@ bool appendReportBlock(const QString& path, const QStringList& lines, QString* e
 // at the end of an item are kept as they stand. Line ends may be CR LF, LF or CR.
 QStringList reportItems(const QString& text);
 
-// The file's bytes as text: UTF-8, or Windows-1252 when the bytes are not valid UTF-8 (a file
-// written by an older installation).
+// The file's bytes as text: UTF-8, or Windows-1252 for each line that is not valid UTF-8 (lines
+// written by an older installation, before or among the blocks appended since).
 QString decodeReportText(const QByteArray& bytes);
 
 // The call-report file read back into its items.

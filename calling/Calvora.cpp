@@ -184,10 +184,13 @@ void Calvora::build() {
     setTextColour(Heure, Qt::white);
     setBorder(Heure);
     Heure->setAlignment(Qt::AlignCenter);
-    // Beyond the panel's right edge: only the dial presses it.
+    // Beyond the panel's right edge: only the dial presses it, so neither the Tab key nor its
+    // access key reaches it (a start from the keyboard would count a call nobody dialled).
     cmdGo = make<QPushButton>(Picture2, "cmdGo", QStringLiteral("&Go"));
     cmdGo->setFont(arial(11.25));
     common::placeTwips(cmdGo, 6525, 1275, 615, 495);
+    cmdGo->setFocusPolicy(Qt::NoFocus);
+    cmdGo->setShortcut(QKeySequence());
 
     // Call report panel: each value label has its caption at its left.
     Label6 = make<QLabel>(Picture3, "Label6", QStringLiteral("Rapport de communnication"));

@@ -47,7 +47,6 @@ public:
     explicit Dialer(common::MainFrame& frame);
 
     void setAnswerTimeout(int milliseconds) { answerTimeoutMs_ = milliseconds; }
-    int answerTimeout() const { return answerTimeoutMs_; }
 
     DialOutcome dial(Agenda& agenda);
 

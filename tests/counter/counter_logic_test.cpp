@@ -32,6 +32,7 @@ private slots:
     void items();
     void blockReadBack();
     void decodeFallsBackToWindows1252();
+    void decodeOldFileWithNewBlocks();
     void readFileStatuses();
 };
 
@@ -45,8 +46,8 @@ void CounterLogicTest::dayOfCounter_data() {
     QTest::addColumn<bool>("ferie");
     QTest::newRow("tuesday") << QDate(2000, 1, 4) << "04/01/00"
                              << "mardi 04/01/00" << true << false << false << false;
-    QTest::newRow("monday holiday") << QDate(2000, 1, 3) << "03/01/00"
-                                    << "lundi 03/01/00" << true << false << false << false;
+    QTest::newRow("monday after new year") << QDate(2000, 1, 3) << "03/01/00"
+                                           << "lundi 03/01/00" << true << false << false << false;
     QTest::newRow("new year saturday") << QDate(2000, 1, 1) << "01/01/00"
                                        << "samedi 01/01/00" << false << true << false << true;
     QTest::newRow("sunday") << QDate(2024, 3, 17) << "17/03/24"
@@ -287,6 +288,19 @@ void CounterLogicTest::decodeFallsBackToWindows1252() {
     QCOMPARE(read.status, calling::ReportFileItems::Read);
     QCOMPARE(read.items, (QStringList{QStringLiteral("Téléphone    ============> 0123"),
                                       QStringLiteral("Libellé ==> Tarif Réduit")}));
+}
+
+// A file begun by an older installation in Windows-1252 and appended to since in UTF-8.
+void CounterLogicTest::decodeOldFileWithNewBlocks() {
+    const QByteArray old = " Libell\xe9 ==> Tarif R\xe9"
+                           "duit\r\n";
+    const QByteArray appended = calling::reportBlockBytes(calling::reportBlockLines(sampleEntry()));
+    const QStringList items = calling::reportItems(calling::decodeReportText(old + appended));
+    QCOMPARE(items.size(), 13);
+    QCOMPARE(items[0], QStringLiteral("Libellé ==> Tarif Réduit"));
+    QCOMPARE(items[3], QStringLiteral("Téléphone    ============> 0123456789"));
+    QCOMPARE(items[5], QStringLiteral("Émile"));
+    QCOMPARE(items[10], QStringLiteral("Libellé =================> Tarif Réduit"));
 }
 
 void CounterLogicTest::readFileStatuses() {

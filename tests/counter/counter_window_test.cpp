@@ -87,6 +87,7 @@ private slots:
     void escapeClosesOnlyWhileCloseIsEnabled();
     void enterPressesTheDefaultButton();
     void countStaysAtItsLongestText();
+    void onlyTheDialPressesGo();
 
 private:
     calling::Calvora& openWindows();
@@ -625,6 +626,27 @@ void CounterWindowTest::countStaysAtItsLongestText() {
     QCOMPARE(counter.Heure->text(), QStringLiteral("99:59:59"));
     counter.cmdStop->click();
     QCOMPARE(storedCalls(dir_->path()).value(0).durees, QStringLiteral("99:59:59"));
+}
+
+// The start button lies out of sight: neither its access key nor the Tab key reaches it.
+void CounterWindowTest::onlyTheDialPressesGo() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.tickCompteur();
+    counter.cmdStop->click();
+    frame_->showChild(&counter);
+    counter.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(counter.window()));
+    counter.cmdAide->setFocus();
+    // An access key shows its button down at once and clicks it a moment later.
+    QTest::keyClick(counter.window(), Qt::Key_G, Qt::AltModifier);
+    QVERIFY(!counter.cmdGo->isDown());
+    for (int i = 0; i < 40; ++i) {
+        QVERIFY(counter.focusWidget() != counter.cmdGo);
+        QTest::keyClick(counter.window(), Qt::Key_Tab);
+    }
+    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!counter.TimerCompteur->isActive());
 }
 
 QTEST_MAIN(CounterWindowTest)

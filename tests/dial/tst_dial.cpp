@@ -155,6 +155,11 @@ void DialModem::goodDial() {
     QCOMPARE(d.modem.commands(),
              (QList<QByteArray>{QByteArray("ATDT 01 23 45;\r"), QByteArray("ATH\r")}));
     QCOMPARE(d.modem.received(), QByteArray("ATDT 01 23 45;\rATH\r"));
+    // The dial went out at 9600 bauds with 1 stop bit. (The hang-up may be read after the port
+    // has closed and given the line back its old settings.)
+    const testing::LineSettings line = d.modem.settings().value(0);
+    QCOMPARE(line.baud, 9600);
+    QCOMPARE(line.stopBits, 1);
 
     QCOMPARE(d.messages().size(), 1);
     const testing::ShownMessage& pickUp = d.messages().first();

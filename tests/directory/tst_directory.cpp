@@ -138,6 +138,7 @@ private slots:
     void duplicateNumberWritesNothing();
     void addCancelModifySaveChangesShownRecord();
     void saveThenModifyChangesNewCorrespondent();
+    void newCorrespondentCurrentBesideAnAlikeNumber();
     void secondModificationRenamesItsLine();
     void deleteKeyStartsModification();
     void focusSelectsWholeText();
@@ -757,6 +758,25 @@ void DirectoryWindow::saveThenModifyChangesNewCorrespondent() {
                                                       {"Zoé Blanc", "09 10"}}));
     QCOMPARE(w.lines(), QStringList({"Bernard", "Dupont", "Martin", "Zoé Blanc"}));
     QCOMPARE(w.boxes(), (Correspondent{"Zoé Blanc", "09 10"}));
+}
+
+// The number index tells "é" from "É" while a search on a text does not: the new correspondent
+// must become current by itself, not through a search that finds its look-alike first.
+void DirectoryWindow::newCorrespondentCurrentBesideAnAlikeNumber() {
+    Window w(QList<Correspondent>{{"Albert", "é1"}});
+    w.click(QStringLiteral("cmdAjouter"));
+    type(w.agenda.Text1, QStringLiteral("Zoé"));
+    type(w.agenda.Text2, QStringLiteral("É1"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.folder.stored().size(), 2);
+    w.click(QStringLiteral("cmdModifier"));
+    w.agenda.Text1->setText(QStringLiteral("Zoé Blanc"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.prompter().messages.size(), 0);
+    const QList<Correspondent> stored = w.folder.stored();
+    QVERIFY(stored.contains(Correspondent{"Albert", "é1"}));
+    QVERIFY(stored.contains(Correspondent{"Zoé Blanc", "É1"}));
+    QCOMPARE(w.lines(), QStringList({"Albert", "Zoé Blanc"}));
 }
 
 void DirectoryWindow::secondModificationRenamesItsLine() {

@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace testing {
 
 namespace {
@@ -15,6 +17,23 @@ namespace {
 QString systemError(const char* what) {
     return QStringLiteral("%1: %2").arg(QLatin1String(what),
                                         QString::fromLocal8Bit(strerror(errno)));
+}
+
+// The settings of the terminal's line, as the program's end of it sees them.
+LineSettings lineSettings(int fd) {
+    LineSettings line;
+    termios now{};
+    if (tcgetattr(fd, &now) != 0)
+        return line;
+    const std::pair<speed_t, int> speeds[] = {{B1200, 1200},   {B2400, 2400},    {B4800, 4800},
+                                              {B9600, 9600},   {B19200, 19200},  {B38400, 38400},
+                                              {B57600, 57600}, {B115200, 115200}};
+    for (const auto& [code, baud] : speeds) {
+        if (cfgetospeed(&now) == code)
+            line.baud = baud;
+    }
+    line.stopBits = (now.c_cflag & CSTOPB) ? 2 : 1;
+    return line;
 }
 
 } // namespace
@@ -79,6 +98,11 @@ QList<QByteArray> FakeModem::commands() const {
     return commands_;
 }
 
+QList<LineSettings> FakeModem::settings() const {
+    std::lock_guard lock(mutex_);
+    return settings_;
+}
+
 bool FakeModem::waitForCommands(int count, std::chrono::milliseconds bound) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, bound, [&] { return commands_.size() >= count; });
@@ -94,6 +118,8 @@ void FakeModem::serve() {
         if (got <= 0)
             continue;
         QList<QByteArray> lines;
+        // Read now, before the program can close its port and have its old settings restored.
+        const LineSettings line = lineSettings(slave_);
         {
             std::lock_guard lock(mutex_);
             received_.append(buffer, got);
@@ -104,6 +130,8 @@ void FakeModem::serve() {
                 pending_.remove(0, end + 1);
             }
             commands_ << lines;
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                settings_ << line;
         }
         changed_.notify_all();
         for (const QByteArray& line : lines) {

@@ -24,6 +24,13 @@ struct FakeModemOptions {
     std::function<void(const QByteArray&)> onCommand;
 };
 
+// The line as the program had set it when a command arrived. A pseudo-terminal always keeps
+// 8 data bits and no parity, so only these two tell what the program asked for.
+struct LineSettings {
+    int baud = 0; // 9600, ...; 0 when the speed is none of the usual ones
+    int stopBits = 0;
+};
+
 // A Hayes modem on the master side of a pseudo-terminal. The program opens devicePath() as its
 // serial port; every command line that begins with "AT" and ends with a carriage return is
 // answered "OK" followed by CR LF, as the options say.
@@ -44,6 +51,8 @@ public:
     QByteArray received() const;
     // The command lines received so far, each with its carriage return.
     QList<QByteArray> commands() const;
+    // For each command line, the line settings at its arrival.
+    QList<LineSettings> settings() const;
     // Waits until at least count command lines have arrived or the time is up.
     bool waitForCommands(int count, std::chrono::milliseconds bound);
 
@@ -64,6 +73,7 @@ private:
     QByteArray received_;
     QByteArray pending_;
     QList<QByteArray> commands_;
+    QList<LineSettings> settings_;
     std::thread thread_;
 };
 
