@@ -27,8 +27,13 @@ std::unique_ptr<QSettings> openKey(const QString& keyPath) {
                                        application);
 }
 
+// A value that already holds the text is left as it is: the store is then not rewritten (and
+// synced to disk) at every start for nothing.
 void writeLowerCase(QSettings& key, const QString& valueName, const QString& text) {
-    key.setValue(valueName, text.toLower());
+    const QString lowered = text.toLower();
+    const QVariant stored = key.value(valueName);
+    if (stored.typeId() != QMetaType::QString || stored.toString() != lowered)
+        key.setValue(valueName, lowered);
 }
 
 } // namespace
