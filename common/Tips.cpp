@@ -31,22 +31,20 @@ void TipsFilter::watch(QWidget* widget, const QString& tip) {
 }
 
 bool TipsFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseMove && event->type() != QEvent::Enter)
+    // Only a real move writes a tip: a window appearing under a still mouse says nothing.
+    if (event->type() != QEvent::MouseMove)
         return false;
     if (auto found = tips_.constFind(watched); found != tips_.constEnd()) {
         writer_(*found);
         // A plain move over a control stops here, so that its window's background does not
         // clear the tip again; a drag goes on to the control.
-        if (event->type() == QEvent::MouseMove) {
-            auto* move = static_cast<QMouseEvent*>(event);
-            if (move->buttons() == Qt::NoButton) {
-                event->accept();
-                return true;
-            }
+        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+            event->accept();
+            return true;
         }
         return false;
     }
-    if (event->type() == QEvent::MouseMove && backgrounds_.contains(watched))
+    if (backgrounds_.contains(watched))
         writer_(QString());
     return false;
 }
