@@ -1,5 +1,6 @@
 #include "app/Erreur.h"
 
+#include "common/Look.h"
 #include "common/Twips.h"
 
 #include <QGuiApplication>
@@ -17,20 +18,11 @@ namespace {
 
 const QString FirstLine = QStringLiteral(" La communication est en cours...");
 
-QFont labelFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    return font;
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, const QColor& colour) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setFont(labelFont());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    label->setFont(common::sansSerif(8.25, true));
+    common::setTextColour(label, colour);
     return label;
 }
 
@@ -47,10 +39,7 @@ Erreur::Erreur(QWidget* parent)
     setObjectName(QStringLiteral("Erreur"));
     setCaption(QStringLiteral("Erreur !..."));
     setModal(true);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(255, 0, 0));
-    setPalette(palette);
+    common::setBackground(this, QColor(255, 0, 0));
 
     Label1 = makeLabel(this, "Label1", QColor(255, 255, 0));
     Label2 = makeLabel(this, "Label2", Qt::white);

@@ -4,6 +4,7 @@
 #include "app/Pictures.h"
 #include "calling/Agenda.h"
 #include "calling/Calvora.h"
+#include "common/Look.h"
 #include "common/Tips.h"
 #include "common/Twips.h"
 #include "platform/Services.h"
@@ -130,9 +131,7 @@ Menu::Menu(platform::Services& services, QWidget* parent)
 
     PanelTips = new QLabel(this);
     PanelTips->setObjectName(QStringLiteral("PanelTips"));
-    QFont tipsFont(QStringLiteral("MS Sans Serif"));
-    tipsFont.setPointSizeF(9.75);
-    PanelTips->setFont(tipsFont);
+    PanelTips->setFont(common::sansSerif(9.75));
     PanelTips->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelTips->setIndent(4);
     PanelTips->setFixedHeight(common::toPixels(375));
@@ -287,10 +286,7 @@ void Menu::load() {
     move(screen.left() + (screen.width() - width()) / 2,
          screen.top() + (screen.height() - height()) / 2);
 
-    PanelTips->setAutoFillBackground(true);
-    QPalette palette = PanelTips->palette();
-    palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE0));
-    PanelTips->setPalette(palette);
+    common::setBackground(PanelTips, QColor(0xFF, 0xFF, 0xE0));
 
     for (int button = 1; button <= 21; ++button)
         setButtonValue(button, 0);

@@ -1,6 +1,7 @@
 #include "app/WaitForm.h"
 
 #include "app/Pictures.h"
+#include "common/Look.h"
 #include "common/Twips.h"
 
 #include <QLabel>
@@ -15,13 +16,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
                   qreal points, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    label->setFont(common::sansSerif(points, true));
+    common::setTextColour(label, colour);
     label->setAlignment(Qt::AlignCenter);
     common::placeTwips(label, left, top);
     return label;
@@ -34,10 +30,7 @@ WaitForm::WaitForm(QWidget* parent)
     , picture_(programPicture()) {
     setObjectName(QStringLiteral("WaitForm"));
     setWindowTitle(QStringLiteral("Initialisation "));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0, 0, 255));
-    setPalette(palette);
+    common::setBackground(this, QColor(0, 0, 255));
 
     Label2 =
         makeLabel(this, "Label2", QStringLiteral("CALVORA"), QColor(255, 255, 0), 12, 900, 150);

@@ -2,6 +2,7 @@
 
 #include "calling/Calvora.h"
 #include "common/Flash.h"
+#include "common/Look.h"
 #include "common/MainFrame.h"
 #include "common/MessageText.h"
 #include "common/ReportEngine.h"
@@ -33,19 +34,6 @@ const QColor Grey(128, 128, 128);
 const QColor Yellow(255, 255, 0);
 const QColor PaleYellow(255, 255, 192);
 
-void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-QFont sansSerif(bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
-
 // The keys that put a character into a box, Backspace counted with them.
 bool producesCharacter(const QKeyEvent* event) {
     if (event->key() == Qt::Key_Backspace)
@@ -67,10 +55,9 @@ Agenda::Agenda(common::MainFrame& frame, QWidget* parent)
 Agenda::~Agenda() = default;
 
 void Agenda::buildControls() {
-    setAutoFillBackground(true);
-    setColour(this, QPalette::Window, Grey);
-    setFont(sansSerif(true));
-    const QFont regular = sansSerif(false);
+    common::setBackground(this, Grey);
+    setFont(common::sansSerif(8.25, true));
+    const QFont regular = common::sansSerif();
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
 
@@ -78,7 +65,7 @@ void Agenda::buildControls() {
         member = new QLabel(text, this);
         member->setObjectName(QLatin1String(name));
         member->setFont(regular);
-        setColour(member, QPalette::WindowText, Qt::white);
+        common::setTextColour(member, Qt::white);
         common::placeTwips(member, left, top);
     };
     auto box = [&](QLineEdit*& member, const char* name, int left, int top, int width, int height) {
@@ -102,7 +89,7 @@ void Agenda::buildControls() {
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(regular);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    setColour(List1, QPalette::Base, PaleYellow);
+    common::setColour(List1, QPalette::Base, PaleYellow);
     common::placeTwips(List1, 75, 450, 3120, 3930);
 
     Text10 = new QTextEdit(this);
@@ -111,7 +98,7 @@ void Agenda::buildControls() {
     Text10->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text10->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text10->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    setColour(Text10, QPalette::Base, Yellow);
+    common::setColour(Text10, QPalette::Base, Yellow);
     common::placeTwips(Text10, 525, 1950, 2190, 465);
     setNotice(EmptyNotice + QLatin1Char('\n'));
 
@@ -127,7 +114,7 @@ void Agenda::buildControls() {
     label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 6075, 900);
     setBoxesColour(Qt::white);
     for (QLineEdit* edit : {Text1, Text2}) {
-        setColour(edit, QPalette::Text, Qt::black);
+        common::setColour(edit, QPalette::Text, Qt::black);
         edit->installEventFilter(this);
     }
 
@@ -370,8 +357,8 @@ void Agenda::setBoxesLocked(bool locked) {
 }
 
 void Agenda::setBoxesColour(const QColor& colour) {
-    setColour(Text1, QPalette::Base, colour);
-    setColour(Text2, QPalette::Base, colour);
+    common::setColour(Text1, QPalette::Base, colour);
+    common::setColour(Text2, QPalette::Base, colour);
 }
 
 // ---- List and navigation --------------------------------------------------------------------

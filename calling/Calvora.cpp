@@ -2,6 +2,7 @@
 
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
+#include "common/Look.h"
 #include "common/MainFrame.h"
 #include "common/MessageText.h"
 #include "common/TimeTexts.h"
@@ -36,31 +37,8 @@ const QColor Cyan(0, 255, 255);
 const QString TarifVide = QStringLiteral("Libellé du Tarif");
 const QString Vide = QStringLiteral("Vide");
 
-QFont windowFont(qreal points = 8.25, bool bold = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 QFont arial(qreal points, bool bold = false) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-void setBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-void setTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
+    return common::namedFont(QStringLiteral("Arial"), points, bold);
 }
 
 // A single-line border, as the labels that show values have.
@@ -88,7 +66,7 @@ Widget* make(QWidget* parent, const char* name, const QString& text = QString())
 QWidget* makePanel(QWidget* parent, const char* name) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QLatin1String(name));
-    setBackground(panel, PanelColour);
+    common::setBackground(panel, PanelColour);
     return panel;
 }
 
@@ -105,8 +83,8 @@ Calvora::Calvora(common::MainFrame& frame, QWidget* parent)
 Calvora::~Calvora() = default;
 
 void Calvora::build() {
-    setFont(windowFont());
-    setBackground(this, Grey);
+    setFont(common::sansSerif());
+    common::setBackground(this, Grey);
 
     // On the window, outside the panels.
     cmdFermer = make<QPushButton>(this, "cmdFermer", QStringLiteral("&Fermer"));
@@ -134,37 +112,37 @@ void Calvora::build() {
     Label15 = make<QLabel>(Picture2, "Label15", QStringLiteral(" Lancer le Compteur de téléphone"));
     common::placeTwips(Label15, 0, 0, 5955, 255);
     Label15->setFont(arial(11.25));
-    setBackground(Label15, LightYellow);
-    setTextColour(Label15, Qt::black);
+    common::setBackground(Label15, LightYellow);
+    common::setTextColour(Label15, Qt::black);
     Label15->setAlignment(Qt::AlignCenter);
     Label10 = make<QLabel>(Picture2, "Label10");
     common::placeTwips(Label10, 225, 450, 3615, 240);
     Label4 = make<QLabel>(Picture2, "Label4");
     common::placeTwips(Label4, 4050, 450, 1095, 240);
     for (QLabel* label : {Label10, Label4}) {
-        setBackground(label, Yellow);
+        common::setBackground(label, Yellow);
         setBorder(label);
         label->setAlignment(Qt::AlignCenter);
     }
     Label13 = make<QLabel>(Picture2, "Label13", QStringLiteral("Destinataire"));
-    Label13->setFont(windowFont(9.75));
+    Label13->setFont(common::sansSerif(9.75));
     common::placeTwips(Label13, 750, 975);
     Dest = make<QLabel>(Picture2, "Dest");
     common::placeTwips(Dest, 2175, 900, 3015, 300);
     Label14 = make<QLabel>(Picture2, "Label14", QStringLiteral("Téléphone"));
-    Label14->setFont(windowFont(9.75));
+    Label14->setFont(common::sansSerif(9.75));
     common::placeTwips(Label14, 840, 1440);
     Tel = make<QLabel>(Picture2, "Tel");
     common::placeTwips(Tel, 2175, 1425, 3015, 315);
     for (QLabel* label : {Dest, Tel}) {
-        label->setFont(windowFont(8.25, true));
+        label->setFont(common::sansSerif(8.25, true));
         setBorder(label);
         setWindowColours(label);
     }
     Label30 = make<QLabel>(Picture2, "Label30");
     common::placeTwips(Label30, 2025, 1950, 1845, 255);
-    Label30->setFont(windowFont(8.25, true));
-    setTextColour(Label30, Yellow);
+    Label30->setFont(common::sansSerif(8.25, true));
+    common::setTextColour(Label30, Yellow);
     setBorder(Label30);
     Label30->setAlignment(Qt::AlignCenter);
     Label1 = make<QLabel>(Picture2, "Label1");
@@ -180,8 +158,8 @@ void Calvora::build() {
     Heure = make<QLabel>(Picture2, "Heure", QStringLiteral("00:00:00"));
     common::placeTwips(Heure, 2025, 3375, 1935, 375);
     Heure->setFont(arial(12, true));
-    setBackground(Heure, DarkGrey);
-    setTextColour(Heure, Qt::white);
+    common::setBackground(Heure, DarkGrey);
+    common::setTextColour(Heure, Qt::white);
     setBorder(Heure);
     Heure->setAlignment(Qt::AlignCenter);
     // Beyond the panel's right edge: only the dial presses it, so neither the Tab key nor its
@@ -196,15 +174,15 @@ void Calvora::build() {
     Label6 = make<QLabel>(Picture3, "Label6", QStringLiteral("Rapport de communnication"));
     common::placeTwips(Label6, 0, 0, 5655, 255);
     Label6->setFont(arial(11.25));
-    setBackground(Label6, LightYellow);
+    common::setBackground(Label6, LightYellow);
     Label6->setAlignment(Qt::AlignCenter);
     Label31 = make<QLabel>(Picture3, "Label31");
     common::placeTwips(Label31, 600, 420, 3030, 225);
     Label36 = make<QLabel>(Picture3, "Label36");
     common::placeTwips(Label36, 4350, 420, 975, 255);
     for (QLabel* label : {Label31, Label36}) {
-        setBackground(label, Cyan);
-        setTextColour(label, Blue);
+        common::setBackground(label, Cyan);
+        common::setTextColour(label, Blue);
         label->setAlignment(Qt::AlignCenter);
     }
     struct Row {
@@ -231,19 +209,19 @@ void Calvora::build() {
         *row.value = make<QLabel>(Picture3, row.valueName);
         common::placeTwips(*row.value, 2025, row.top, 3105, row.height);
         setBorder(*row.value);
-        (*row.value)->setFont(windowFont(8.25, true));
+        (*row.value)->setFont(common::sansSerif(8.25, true));
     }
     for (QLabel* label : {Label18, Label20}) {
-        setBackground(label, Yellow);
+        common::setBackground(label, Yellow);
         label->setAlignment(Qt::AlignCenter);
     }
     for (QLabel* label : {Label22, Label24})
         setWindowColours(label);
-    setTextColour(Label8, Yellow);
+    common::setTextColour(Label8, Yellow);
     Label8->setAlignment(Qt::AlignCenter);
-    Label28->setFont(windowFont(9.75, true));
-    setBackground(Label28, DarkGrey);
-    setTextColour(Label28, Qt::white);
+    Label28->setFont(common::sansSerif(9.75, true));
+    common::setBackground(Label28, DarkGrey);
+    common::setTextColour(Label28, Qt::white);
     Label28->setAlignment(Qt::AlignCenter);
 
     // Report-file content panel.
@@ -252,7 +230,7 @@ void Calvora::build() {
         QStringLiteral("Contenu du Fichier-Rapport \"%1\"").arg(storage::ReportTextFile));
     common::placeTwips(Label29, 0, 0, 5655, 255);
     Label29->setFont(arial(10.5));
-    setBackground(Label29, LightYellow);
+    common::setBackground(Label29, LightYellow);
     Label29->setAlignment(Qt::AlignCenter);
     List1 = new QListWidget(Picture4);
     List1->setObjectName(QStringLiteral("List1"));
@@ -260,7 +238,7 @@ void Calvora::build() {
     List1->setSortingEnabled(false);
     common::placeTwips(List1, 375, 375, 4995, 3180);
     cmdImprime = make<QPushButton>(Picture4, "cmdImprime", QStringLiteral("&Sortie papier"));
-    cmdImprime->setFont(windowFont(9.75));
+    cmdImprime->setFont(common::sansSerif(9.75));
     common::placeTwips(cmdImprime, 2100, 3675, 1665, 375);
 
     connect(TimerHeure, &QTimer::timeout, this, &Calvora::tickHeure);
@@ -322,7 +300,7 @@ void Calvora::load() {
         label->setText(Vide);
     for (QLabel* label : {Label8, Label30}) {
         label->setText(TarifVide);
-        setBackground(label, LightGrey);
+        common::setBackground(label, LightGrey);
     }
     Heure->setText(QStringLiteral("00:00:00"));
     Label31->setFrameStyle(QFrame::NoFrame);
@@ -359,7 +337,7 @@ void Calvora::writeBand(common::Tariff band) {
     if (band == common::Tariff::None)
         return;
     Label30->setText(common::tariffLabel(band));
-    setBackground(Label30, common::tariffColour(band));
+    common::setBackground(Label30, common::tariffColour(band));
     Label1->setText(common::tariffWord(band));
 }
 
@@ -415,7 +393,7 @@ void Calvora::onStop() {
     Label22->setText(Dest->text());
     Label24->setText(Tel->text());
     Label8->setText(Label30->text());
-    setBackground(Label8, Label30->palette().color(QPalette::Window));
+    common::setBackground(Label8, Label30->palette().color(QPalette::Window));
     Label28->setText(Heure->text());
 
     const QString reportPath = storage::reportTextPath(frame_.services().programFolder);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+#include <QWidget>
+
+namespace common {
+
+// A font of the given family and size; the weight is always set, so a regular font stays regular
+// inside a bold window.
+inline QFont namedFont(const QString& family, qreal points, bool bold = false) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// The windows' own face.
+inline QFont sansSerif(qreal points = 8.25, bool bold = false) {
+    return namedFont(QStringLiteral("MS Sans Serif"), points, bold);
+}
+
+inline void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// A plain widget paints no background of its own unless told to.
+inline void setBackground(QWidget* widget, const QColor& colour) {
+    setColour(widget, QPalette::Window, colour);
+    widget->setAutoFillBackground(true);
+}
+
+inline void setTextColour(QWidget* widget, const QColor& colour) {
+    setColour(widget, QPalette::WindowText, colour);
+}
+
+} // namespace common
