@@ -58,8 +58,8 @@ void Agenda::buildControls() {
     common::setBackground(this, Grey);
     setFont(common::sansSerif(8.25, true));
     const QFont regular = common::sansSerif();
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSizeF(8.25);
+    // Regular, not the window's bold.
+    const QFont tahoma = common::namedFont(QStringLiteral("Tahoma"), 8.25);
 
     auto label = [&](QLabel*& member, const char* name, const QString& text, int left, int top) {
         member = new QLabel(text, this);

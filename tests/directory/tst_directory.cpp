@@ -258,8 +258,10 @@ void DirectoryWindow::window() {
         QVERIFY(!regular->font().bold());
     }
     for (QPushButton* browse :
-         {w.agenda.BtnPremier, w.agenda.BtnPrecedent, w.agenda.BtnSuivant, w.agenda.BtnDernier})
+         {w.agenda.BtnPremier, w.agenda.BtnPrecedent, w.agenda.BtnSuivant, w.agenda.BtnDernier}) {
         QCOMPARE(browse->font().family(), QStringLiteral("Tahoma"));
+        QVERIFY(!browse->font().bold());
+    }
     QCOMPARE(w.agenda.TimerFlash->interval(), 300);
     QVERIFY(w.agenda.TimerFlash->isActive());
 }
