@@ -3,8 +3,10 @@
 #include "app/Erreur.h"
 #include "app/Pictures.h"
 #include "calling/Agenda.h"
+#include "calling/CallReport.h"
 #include "calling/Calvora.h"
 #include "common/Look.h"
+#include "common/MessageText.h"
 #include "common/Tips.h"
 #include "common/Twips.h"
 #include "platform/Services.h"
@@ -13,7 +15,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -523,8 +527,37 @@ void Menu::commandeContenu(From from) {
     setButtonValue(4, 1);
     if (refuseDuringCall(RefusContenu))
         return;
-    // Reading the call-report file into the counter window comes with its reader.
-    Q_UNUSED(from);
+    calling::Calvora& counter = compteur();
+    if (from == From::Menu) {
+        counter.Label30->setText(QStringLiteral("Tarif"));
+        common::setBackground(counter.Label30, QColor(192, 192, 192));
+        counter.Heure->setText(QStringLiteral("00:00:00"));
+    }
+    counter.bringForward(counter.Picture4);
+    counter.List1->clear();
+
+    const QString path = storage::reportTextPath(services_.programFolder);
+    const calling::ReportFileItems file = calling::readReportFile(path);
+    if (file.status == calling::ReportFileItems::Missing) {
+        const QString sep = QDir::separator();
+        services_.prompter->message(
+            common::messageLines(
+                {QStringLiteral("Le fichier \"CALVORA.TXT\" est introuvable dans le"),
+                 QStringLiteral("répertoire ") + storage::shownFolder(services_.programFolder) +
+                     sep + QStringLiteral("ReportText") + sep,
+                 QString(), QString(),
+                 QStringLiteral("Vérifiez qu'il n'a pas été déplacé ou détruit."), QString(),
+                 QStringLiteral("Récupérez-le si le décompte légal n'est pas écoulé."), QString(),
+                 QString(), QStringLiteral("Appuyez sur OK pour permettre de le créer.")}) +
+                common::SautLigne + common::SautLigne,
+            platform::Buttons::Ok, platform::Icon::Exclamation,
+            QStringLiteral("Erreur de lecture !..."));
+        setButtonValue(1, 1);
+        showChild(&agenda());
+        return;
+    }
+    // An unreadable file ends the command without a message.
+    counter.List1->addItems(file.items);
 }
 
 void Menu::commandeApropos() {

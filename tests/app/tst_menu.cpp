@@ -4,11 +4,14 @@
 #include "app/Erreur.h"
 #include "app/Menu.h"
 #include "calling/Agenda.h"
+#include "calling/CallReport.h"
 #include "calling/Calvora.h"
 #include "common/Twips.h"
 #include "storage/Paths.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -124,6 +127,9 @@ private slots:
     void helpContentsThenSearch();
     void helpSearchBeforeContents();
     void helpContentsPressesSixWhileRunning();
+    void reportFileContent_data();
+    void reportFileContent();
+    void reportFileMissing();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -674,6 +680,71 @@ void TestMenu::helpContentsPressesSixWhileRunning() {
     menu_->mnuSommaire->trigger();
     QCOMPARE(help->button6, QList<int>{1});
     QCOMPARE(menu_->buttonValue(6), 0);
+}
+
+void TestMenu::reportFileContent_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("toolbar") << false;
+    QTest::newRow("menu") << true;
+}
+
+void TestMenu::reportFileContent() {
+    QFETCH(bool, fromMenu);
+    const QString path = storage::reportTextPath(dir_->path());
+    for (const QString& name : {QStringLiteral("Dupont"), QStringLiteral("Durand, Jean")})
+        QVERIFY(calling::appendReportBlock(
+            path, calling::reportBlockLines({QStringLiteral("0102"), name,
+                                             QStringLiteral("LUNDI 14/12/26"),
+                                             QStringLiteral("10:00:00"), QStringLiteral("00:01:00"),
+                                             QStringLiteral("Tarif Plein")})));
+    calling::Calvora& counter = menu_->compteur();
+    counter.Label30->setText(QStringLiteral("Tarif Plein"));
+    counter.Heure->setText(QStringLiteral("00:01:00"));
+    counter.List1->addItem(QStringLiteral("ancienne ligne"));
+
+    if (fromMenu)
+        menu_->mnuContenu->trigger();
+    else
+        menu_->toolButton(4)->click();
+
+    QCOMPARE(menu_->buttonValue(4), 1);
+    QVERIFY(test_->prompter->messages.isEmpty());
+    // Eleven items a block, and one more where the name's comma splits its line.
+    QCOMPARE(counter.List1->count(), 23);
+    QVERIFY(counter.List1->item(0)->text().startsWith(QStringLiteral("CALVORA - ")));
+    QCOMPARE(counter.List1->item(2)->text(), QStringLiteral("Téléphone    ============> 0102"));
+    QCOMPARE(counter.List1->item(14)->text(), QStringLiteral("Destinataire ============> Durand"));
+    QCOMPARE(counter.List1->item(15)->text(), QStringLiteral("Jean"));
+    QCOMPARE(counter.List1->item(1)->text(), QString());
+    const QObjectList panels = counter.Picture4->parentWidget()->children();
+    QVERIFY(panels.indexOf(counter.Picture4) > panels.indexOf(counter.Picture2));
+    QVERIFY(panels.indexOf(counter.Picture4) > panels.indexOf(counter.Picture3));
+    QCOMPARE(counter.Label30->text(),
+             fromMenu ? QStringLiteral("Tarif") : QStringLiteral("Tarif Plein"));
+    QCOMPARE(counter.Heure->text(),
+             fromMenu ? QStringLiteral("00:00:00") : QStringLiteral("00:01:00"));
+}
+
+void TestMenu::reportFileMissing() {
+    calling::Calvora& counter = menu_->compteur();
+    menu_->setButtonValue(1, 0);
+    menu_->toolButton(4)->click();
+    QCOMPARE(test_->prompter->messages.size(), 1);
+    const testing::ShownMessage& shown = test_->prompter->messages.first();
+    const QString sep = QDir::separator();
+    QCOMPARE(shown.text,
+             QStringLiteral("Le fichier \"CALVORA.TXT\" est introuvable dans le\r\nrépertoire ") +
+                 QDir::toNativeSeparators(dir_->path()) + sep + QStringLiteral("ReportText") + sep +
+                 QStringLiteral("\r\n\r\n\r\nVérifiez qu'il n'a pas été déplacé ou détruit.\r\n\r\n"
+                                "Récupérez-le si le décompte légal n'est pas écoulé.\r\n\r\n\r\n"
+                                "Appuyez sur OK pour permettre de le créer.\r\n\r\n"));
+    QCOMPARE(shown.title, QStringLiteral("Erreur de lecture !..."));
+    QCOMPARE(shown.icon, platform::Icon::Exclamation);
+    QCOMPARE(shown.buttons, platform::Buttons::Ok);
+    QCOMPARE(counter.List1->count(), 0);
+    QCOMPARE(menu_->buttonValue(1), 1);
+    QCOMPARE(menu_->buttonValue(4), 1);
+    QVERIFY(menu_->agenda().isVisible());
 }
 
 QTEST_MAIN(TestMenu)
