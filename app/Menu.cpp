@@ -1,5 +1,6 @@
 #include "app/Menu.h"
 
+#include "app/Apropos.h"
 #include "app/Erreur.h"
 #include "app/Pictures.h"
 #include "calling/Agenda.h"
@@ -562,7 +563,9 @@ void Menu::commandeContenu(From from) {
 
 void Menu::commandeApropos() {
     setButtonValue(5, 1);
-    // The about box comes with its window.
+    // A fresh box at each showing: its links start unvisited.
+    Apropos box(*this, this);
+    box.exec();
 }
 
 void Menu::commandeSommaire() {

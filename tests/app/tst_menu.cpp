@@ -547,7 +547,8 @@ void TestMenu::refusedDuringCall() {
 
 void TestMenu::commandsWithoutCall_data() {
     QTest::addColumn<int>("button");
-    for (const int button : {3, 4, 5, 14, 15, 16, 17, 18, 21})
+    // Button 5 shows the modal about box; tst_apropos covers it.
+    for (const int button : {3, 4, 14, 15, 16, 17, 18, 21})
         QTest::addRow("%d", button) << button;
 }
 
