@@ -6,18 +6,21 @@
 
 namespace testing {
 
-FakeFrame::FakeFrame(const QString& programFolder)
-    : test(programFolder) {
+HostFrame::HostFrame() {
     host.resize(common::toPixels(client.width()), common::toPixels(client.height()));
     host.show();
 }
 
-FakeFrame::~FakeFrame() {
+HostFrame::~HostFrame() {
+    deleteChildren();
+}
+
+void HostFrame::deleteChildren() {
     delete agenda_.data();
     delete compteur_.data();
 }
 
-calling::Agenda& FakeFrame::agenda() {
+calling::Agenda& HostFrame::agenda() {
     if (agenda_.isNull()) {
         agenda_ = new calling::Agenda(*this, &host);
         ++agendaLoads;
@@ -27,7 +30,7 @@ calling::Agenda& FakeFrame::agenda() {
     return *agenda_;
 }
 
-calling::Calvora& FakeFrame::compteur() {
+calling::Calvora& HostFrame::compteur() {
     if (compteur_.isNull()) {
         compteur_ = new calling::Calvora(*this, &host);
         ++compteurLoads;
@@ -37,22 +40,22 @@ calling::Calvora& FakeFrame::compteur() {
     return *compteur_;
 }
 
-void FakeFrame::placeChild(QWidget* child, int widthTwips, int heightTwips) {
+void HostFrame::placeChild(QWidget* child, int widthTwips, int heightTwips) {
     const int left = (client.width() - widthTwips) / 2;
     const int top = (client.height() - heightTwips) / 2;
     child->setGeometry(common::twipsRect(left, top, widthTwips, heightTwips));
 }
 
-void FakeFrame::showChild(QWidget* child) {
+void HostFrame::showChild(QWidget* child) {
     child->show();
     child->raise();
 }
 
-void FakeFrame::hideChild(QWidget* child) {
+void HostFrame::hideChild(QWidget* child) {
     child->hide();
 }
 
-void FakeFrame::closeChild(QWidget* child) {
+void HostFrame::closeChild(QWidget* child) {
     child->hide();
     if (child == agenda_.data())
         agenda_.clear();

@@ -15,14 +15,14 @@ class Calvora;
 
 namespace testing {
 
-// A main window for tests of the child windows: a plain host widget whose client area is
-// 8740 x 7065 twips, toolbar buttons as numbers, the children as child widgets of the host.
-class FakeFrame : public common::MainFrame {
+// A main window without a frame: a plain host widget whose client area is 8740 x 7065 twips,
+// toolbar buttons as numbers, the children as child widgets of the host. What it lacks is the
+// services, which the test main window and the benchmarks each bring.
+class HostFrame : public common::MainFrame {
 public:
-    explicit FakeFrame(const QString& programFolder);
-    ~FakeFrame() override;
+    HostFrame();
+    ~HostFrame() override;
 
-    platform::Services& services() override { return *test.services; }
     QWidget* window() override { return &host; }
     void setTip(const QString& tip) override { tip_ = tip; }
     QString tip() const override { return tip_; }
@@ -44,12 +44,15 @@ public:
     void hideChild(QWidget* child) override;
     void closeChild(QWidget* child) override;
 
-    TestServices test;
     QWidget host;
     QSize client{8740, 7065};
     int port = 2;
     int agendaLoads = 0;
     int compteurLoads = 0;
+
+protected:
+    // Deletes the open child windows; a subclass calls it while its services still stand.
+    void deleteChildren();
 
 private:
     QString tip_;
@@ -59,6 +62,18 @@ private:
     bool etatFlash_ = false;
     QPointer<calling::Agenda> agenda_;
     QPointer<calling::Calvora> compteur_;
+};
+
+// The main window of the child windows' tests, with the test services.
+class FakeFrame : public HostFrame {
+public:
+    explicit FakeFrame(const QString& programFolder)
+        : test(programFolder) {}
+    ~FakeFrame() override { deleteChildren(); }
+
+    platform::Services& services() override { return *test.services; }
+
+    TestServices test;
 };
 
 } // namespace testing
