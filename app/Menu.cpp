@@ -16,7 +16,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -540,12 +539,12 @@ void Menu::commandeContenu(From from) {
     const QString path = storage::reportTextPath(services_.programFolder);
     const calling::ReportFileItems file = calling::readReportFile(path);
     if (file.status == calling::ReportFileItems::Missing) {
-        const QString sep = QDir::separator();
         services_.prompter->message(
             common::messageLines(
                 {QStringLiteral("Le fichier \"CALVORA.TXT\" est introuvable dans le"),
-                 QStringLiteral("répertoire ") + storage::shownFolder(services_.programFolder) +
-                     sep + QStringLiteral("ReportText") + sep,
+                 QStringLiteral("répertoire ") +
+                     storage::shownDataFolder(services_.programFolder,
+                                              QStringLiteral("ReportText")),
                  QString(), QString(),
                  QStringLiteral("Vérifiez qu'il n'a pas été déplacé ou détruit."), QString(),
                  QStringLiteral("Récupérez-le si le décompte légal n'est pas écoulé."), QString(),

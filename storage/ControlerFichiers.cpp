@@ -5,7 +5,6 @@
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -24,15 +23,9 @@ bool present(const QString& path) {
     return info.isFile() && !info.isHidden();
 }
 
-// P, a separator, the folder and a separator, as the messages show them.
-QString shownFolderOf(const QString& programFolder, const QString& folder) {
-    const QString separator = QDir::separator();
-    return shownFolder(programFolder) + separator + folder + separator;
-}
-
 QString callLogQuestion(const QString& programFolder) {
     return QStringLiteral("Le fichier \"CALVORA.MDB\" n'a pas été trouvé dans le") + SautLigne +
-           QStringLiteral("répertoire ") + shownFolderOf(programFolder, QStringLiteral("Bdd")) +
+           QStringLiteral("répertoire ") + shownDataFolder(programFolder, QStringLiteral("Bdd")) +
            SautLigne + SautLigne + QStringLiteral("La base de données va être créée.") + SautLigne +
            SautLigne + QStringLiteral("ATTENTION : Si un seul fichier est créé, il ne va") +
            SautLigne +
@@ -45,7 +38,7 @@ QString callLogQuestion(const QString& programFolder) {
 
 QString directoryQuestion(const QString& programFolder) {
     return QStringLiteral("Le fichier \"AGENDA.MDB\" n'a pas été trouvé dans le") + SautLigne +
-           QStringLiteral("répertoire ") + shownFolderOf(programFolder, QStringLiteral("Bdd")) +
+           QStringLiteral("répertoire ") + shownDataFolder(programFolder, QStringLiteral("Bdd")) +
            SautLigne + SautLigne +
            QStringLiteral("Ce fichier est nécessaire pour afficher la liste") + SautLigne +
            QStringLiteral("de correspondants à appeler.") + SautLigne + SautLigne +
@@ -59,8 +52,8 @@ QString directoryQuestion(const QString& programFolder) {
 
 QString templateMissing(const QString& programFolder) {
     return QStringLiteral("Un des fichiers \"ETATxxxxx.RPT\" n'a pas été trouvé dans") + SautLigne +
-           QStringLiteral("le répertoire ") + shownFolderOf(programFolder, QStringLiteral("Etat")) +
-           SautLigne + SautLigne +
+           QStringLiteral("le répertoire ") +
+           shownDataFolder(programFolder, QStringLiteral("Etat")) + SautLigne + SautLigne +
            QStringLiteral("Cet état est absolument nécessaire pour obtenir") + SautLigne +
            QStringLiteral("une impression") + SautLigne + SautLigne +
            QStringLiteral("Le programme va s'arrêter pour permettre de") + SautLigne +
@@ -71,10 +64,11 @@ QString templateMissing(const QString& programFolder) {
 
 QString helpMissing(const QString& programFolder) {
     return QStringLiteral("Le fichier \"CALVORA.HLP\" n'a pas été trouvé dans") + SautLigne +
-           QStringLiteral("le répertoire ") + shownFolderOf(programFolder, QStringLiteral("Help")) +
-           SautLigne + SautLigne + QStringLiteral("Ce fichier est nécessaire pour obtenir l'aide") +
-           SautLigne + QStringLiteral("et des aides sur différentes rubriques.") + SautLigne +
-           SautLigne + QStringLiteral("Le programme va s'arrêter pour vous permettre") + SautLigne +
+           QStringLiteral("le répertoire ") +
+           shownDataFolder(programFolder, QStringLiteral("Help")) + SautLigne + SautLigne +
+           QStringLiteral("Ce fichier est nécessaire pour obtenir l'aide") + SautLigne +
+           QStringLiteral("et des aides sur différentes rubriques.") + SautLigne + SautLigne +
+           QStringLiteral("Le programme va s'arrêter pour vous permettre") + SautLigne +
            QStringLiteral("de le récuprérer et de relancer \"CALVORA\".") + SautLigne;
 }
 

@@ -51,4 +51,11 @@ inline QString shownFolder(const QString& programFolder) {
     return QDir::toNativeSeparators(programFolder);
 }
 
+// A data folder as the messages show it: the program folder, a separator, the folder and a
+// separator.
+inline QString shownDataFolder(const QString& programFolder, const QString& folder) {
+    const QString separator = QDir::separator();
+    return shownFolder(programFolder) + separator + folder + separator;
+}
+
 } // namespace storage
