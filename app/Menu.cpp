@@ -301,7 +301,7 @@ void Menu::load() {
 
     // The directory window comes up inside the main window, which shows with it.
     show();
-    showChild(&agenda());
+    showChild(&open<calling::Agenda>());
 }
 
 void Menu::RetirerFermeture() {
@@ -361,28 +361,11 @@ void Menu::choisirPort(int port) {
 
 // --- Child windows ---
 
-template <class Window> Window& Menu::openChild(QPointer<Window>& slot) {
-    if (slot)
-        return *slot;
-    auto* window = new Window(*this);
+void Menu::adoptChild(common::ChildWindow* child) {
     QMdiSubWindow* sub =
-        MDIClient->addSubWindow(window, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        MDIClient->addSubWindow(child, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setSystemMenu(nullptr);
     sub->setOption(QMdiSubWindow::RubberBandResize, false);
-    // Set before the load, so that a window its load opens or uses finds this one open.
-    slot = window;
-    window->load();
-    if (slot)
-        showChild(window);
-    return *window;
-}
-
-calling::Agenda& Menu::agenda() {
-    return openChild(agenda_);
-}
-
-calling::Calvora& Menu::compteur() {
-    return openChild(compteur_);
 }
 
 QMdiSubWindow* Menu::subWindowOf(const QWidget* child) const {
@@ -425,11 +408,7 @@ void Menu::hideChild(QWidget* child) {
         child->hide();
 }
 
-void Menu::closeChild(QWidget* child) {
-    if (child == agenda_.data())
-        agenda_.clear();
-    if (child == compteur_.data())
-        compteur_.clear();
+void Menu::discardChild(QWidget* child) {
     QWidget* frame = subWindowOf(child);
     if (!frame)
         frame = child;
@@ -498,12 +477,12 @@ bool Menu::refuseDuringCall(const Refusal& refusal) {
 void Menu::commandeAgenda() {
     setButtonValue(1, 1);
     setButtonValue(2, 1);
-    showChild(&agenda());
+    showChild(&open<calling::Agenda>());
 }
 
 void Menu::commandeLancer(From from) {
     setButtonValue(2, 1);
-    calling::Calvora& counter = compteur();
+    calling::Calvora& counter = open<calling::Calvora>();
     if (from == From::Toolbar) {
         counter.cmdStop->setEnabled(!counter.Dest->text().isEmpty() &&
                                     !counter.Tel->text().isEmpty());
@@ -517,7 +496,7 @@ void Menu::commandeRapport(From from) {
     setButtonValue(3, 1);
     if (refuseDuringCall(RefusRapport))
         return;
-    calling::Calvora& counter = compteur();
+    calling::Calvora& counter = open<calling::Calvora>();
     if (from == From::Menu)
         showChild(&counter);
     counter.bringForward(counter.Picture3);
@@ -527,7 +506,7 @@ void Menu::commandeContenu(From from) {
     setButtonValue(4, 1);
     if (refuseDuringCall(RefusContenu))
         return;
-    calling::Calvora& counter = compteur();
+    calling::Calvora& counter = open<calling::Calvora>();
     if (from == From::Menu) {
         counter.Label30->setText(QStringLiteral("Tarif"));
         common::setBackground(counter.Label30, QColor(192, 192, 192));
@@ -553,7 +532,7 @@ void Menu::commandeContenu(From from) {
             platform::Buttons::Ok, platform::Icon::Exclamation,
             QStringLiteral("Erreur de lecture !..."));
         setButtonValue(1, 1);
-        showChild(&agenda());
+        showChild(&open<calling::Agenda>());
         return;
     }
     // An unreadable file ends the command without a message.

@@ -66,14 +66,9 @@ public:
     QString dateDuJour() const override { return dateDuJour_; }
     void setDateDuJour(const QString& day) override { dateDuJour_ = day; }
     bool& etatFlash() override { return etatFlash_; }
-    calling::Agenda& agenda() override;
-    calling::Calvora& compteur() override;
-    bool isAgendaOpen() const override { return !agenda_.isNull(); }
-    bool isCompteurOpen() const override { return !compteur_.isNull(); }
     void placeChild(QWidget* child, int widthTwips, int heightTwips) override;
     void showChild(QWidget* child) override;
     void hideChild(QWidget* child) override;
-    void closeChild(QWidget* child) override;
 
     // The toolbar's 21 buttons by number: the key of a command button, "" for a separator.
     static QString buttonKey(int button);
@@ -134,6 +129,8 @@ public:
     QAction* mnuApropos = nullptr;
 
 protected:
+    void adoptChild(common::ChildWindow* child) override;
+    void discardChild(QWidget* child) override;
     void closeEvent(QCloseEvent* event) override;
     QMenu* createPopupMenu() override;
 
@@ -146,10 +143,6 @@ private:
     bool refuseDuringCall(const Refusal& refusal);
     Erreur& erreurWindow();
 
-    // The one place where a child window is opened: created, put into a subwindow of the
-    // client area, loaded and shown. An open window is returned as it is.
-    template <class Window> Window& openChild(QPointer<Window>& slot);
-
     platform::Services& services_;
     bool communicationEnCours_ = false;
     int port_ = 2;
@@ -161,8 +154,6 @@ private:
     std::array<QToolButton*, 22> buttons_{};
     QActionGroup* ports_ = nullptr;
     QPointer<Erreur> erreur_;
-    QPointer<calling::Agenda> agenda_;
-    QPointer<calling::Calvora> compteur_;
 };
 
 } // namespace app

@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir folder;
     bench::makeProgramFolder(folder.path());
     bench::BenchFrame frame(platform::makeRealServices(folder.path()));
-    calling::Calvora& counter = frame.compteur();
+    calling::Calvora& counter = frame.open<calling::Calvora>();
 
     QElapsedTimer wall;
     double worst = 0;

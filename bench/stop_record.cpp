@@ -123,7 +123,7 @@ int main(int argc, char* argv[]) {
     const QString floorReport = folder.filePath(QStringLiteral("ReportText/floor.txt"));
 
     bench::BenchFrame frame(platform::makeRealServices(folder.path()));
-    calling::Calvora& counter = frame.compteur();
+    calling::Calvora& counter = frame.open<calling::Calvora>();
 
     std::vector<double> stops;
     std::vector<double> engines;

@@ -45,7 +45,7 @@ bool producesCharacter(const QKeyEvent* event) {
 } // namespace
 
 Agenda::Agenda(common::MainFrame& frame, QWidget* parent)
-    : QWidget(parent)
+    : ChildWindow(parent)
     , frame_(frame)
     , dialer_(frame) {
     setObjectName(QStringLiteral("Agenda"));
@@ -303,7 +303,7 @@ void Agenda::load() {
     TimerFlash->start();
 
     // Opens the counter window beneath this one when it is closed.
-    frame_.compteur().cmdStop->setEnabled(false);
+    frame_.open<Calvora>().cmdStop->setEnabled(false);
 }
 
 void Agenda::AfficherEnregistrement() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calling/Dialer.h"
+#include "common/MainFrame.h"
 #include "storage/Database.h"
 
 #include <QString>
@@ -24,14 +25,14 @@ class ReportEngine;
 namespace calling {
 
 // The directory window: the list of correspondents, the one shown, its editing and its dial.
-class Agenda : public QWidget {
+class Agenda : public common::ChildWindow {
     Q_OBJECT
 public:
     explicit Agenda(common::MainFrame& frame, QWidget* parent = nullptr);
     ~Agenda() override;
 
     // Runs the window's load (database, list, current record, counter's Stop disabled).
-    void load();
+    void load() override;
 
     // Shows the current record in the name and number boxes.
     void AfficherEnregistrement();

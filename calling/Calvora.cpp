@@ -73,7 +73,7 @@ QWidget* makePanel(QWidget* parent, const char* name) {
 } // namespace
 
 Calvora::Calvora(common::MainFrame& frame, QWidget* parent)
-    : QWidget(parent)
+    : ChildWindow(parent)
     , frame_(frame) {
     setObjectName(QStringLiteral("Calvora"));
     setWindowTitle(QStringLiteral("Compteur de Téléphone"));
@@ -356,7 +356,7 @@ void Calvora::tickCompteur() {
 }
 
 void Calvora::onGo() {
-    frame_.hideChild(&frame_.agenda());
+    frame_.hideChild(&frame_.open<Agenda>());
     frame_.setCommunicationEnCours(true);
     awaitingFirstTick_ = true;
     if (Dest->text().isEmpty() || Tel->text().isEmpty())
@@ -382,7 +382,7 @@ void Calvora::onStop() {
     cmdFermer->setEnabled(true);
     frame_.setCommunicationEnCours(false);
 
-    Agenda& agenda = frame_.agenda();
+    Agenda& agenda = frame_.open<Agenda>();
     for (QPushButton* button :
          {agenda.cmdAjouter, agenda.cmdEnregistrer, agenda.cmdSupprimer, agenda.cmdModifier,
           agenda.cmdAnnuler, agenda.CmdMAJ, agenda.cmdComposer})
@@ -473,7 +473,7 @@ void Calvora::onImprime() {
     frame_.setButtonValue(1, 1);
     for (int button : {2, 3, 4})
         frame_.setButtonValue(button, 0);
-    frame_.showChild(&frame_.agenda());
+    frame_.showChild(&frame_.open<Agenda>());
 }
 
 void Calvora::onFermer() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DayOfCounter.h"
+#include "common/MainFrame.h"
 #include "common/Tariff.h"
 
 #include <QWidget>
@@ -24,14 +25,14 @@ class Recordset;
 namespace calling {
 
 // The counter window: counter panel, call report panel and report-file content panel.
-class Calvora : public QWidget {
+class Calvora : public common::ChildWindow {
     Q_OBJECT
 public:
     explicit Calvora(common::MainFrame& frame, QWidget* parent = nullptr);
     ~Calvora() override;
 
     // Runs the window's load (size, place, day of the counter, initial texts).
-    void load();
+    void load() override;
 
     // Brings one of the three panels in front of the other two.
     void bringForward(QWidget* panel);

@@ -135,7 +135,7 @@ bool Dialer::awaitAnswer(QSerialPort& port, const QString& number) {
 }
 
 void Dialer::handOver(Agenda& agenda) {
-    Calvora& compteur = frame_.compteur();
+    Calvora& compteur = frame_.open<Calvora>();
     compteur.Dest->setText(agenda.Text1->text());
     compteur.Tel->setText(agenda.Text2->text());
     if (!compteur.cmdStop->isEnabled())

@@ -1,19 +1,29 @@
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
-class QWidget;
+#include <functional>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace platform {
 struct Services;
 }
-namespace calling {
-class Agenda;
-class Calvora;
-} // namespace calling
 
 namespace common {
+
+// A child window of the main window: made and loaded when first asked for, then shown as it
+// is until it closes.
+class ChildWindow : public QWidget {
+public:
+    using QWidget::QWidget;
+    // The window's load: its size and place, its data and its first state.
+    virtual void load() = 0;
+};
 
 // What the child windows use of the main window. Every child reaches the others through it:
 // asking for a child window that is not open opens it (its load runs and it is shown).
@@ -50,11 +60,20 @@ public:
     // The flash phase shared by the blinking notices; off at start.
     virtual bool& etatFlash() = 0;
 
-    // The child windows: opened (loaded and shown) when closed, returned as they are when open.
-    virtual calling::Agenda& agenda() = 0;
-    virtual calling::Calvora& compteur() = 0;
-    virtual bool isAgendaOpen() const = 0;
-    virtual bool isCompteurOpen() const = 0;
+    // The child window of that class: opened when closed (made with this frame, put in the
+    // client area, loaded and shown), returned as it is when open.
+    template <class Window> Window& open() {
+        return static_cast<Window&>(
+            openChild(typeid(Window), [this]() -> ChildWindow* { return new Window(*this); }));
+    }
+    // The child window of that class when it is open, else nullptr.
+    template <class Window> Window* opened() const {
+        return static_cast<Window*>(openedChild(typeid(Window)));
+    }
+    template <class Window> bool isOpen() const { return opened<Window>() != nullptr; }
+
+    // Closes a child window: it is destroyed, and the next use opens it afresh.
+    void closeChild(QWidget* child);
 
     // Sets a child window's outer size in twips and centres it in the client area, each half
     // rounded toward zero.
@@ -63,8 +82,18 @@ public:
     // Makes an open child window visible and brings it to the front; hides it.
     virtual void showChild(QWidget* child) = 0;
     virtual void hideChild(QWidget* child) = 0;
-    // Closes a child window: it is destroyed, and the next use opens it afresh.
-    virtual void closeChild(QWidget* child) = 0;
+
+protected:
+    // Puts a newly made child window into the client area, before its load.
+    virtual void adoptChild(ChildWindow* child) = 0;
+    // Hides a closed child and destroys it once the handler that closed it has returned.
+    virtual void discardChild(QWidget* child) = 0;
+
+private:
+    ChildWindow& openChild(std::type_index type, const std::function<ChildWindow*()>& make);
+    ChildWindow* openedChild(std::type_index type) const;
+
+    std::unordered_map<std::type_index, QPointer<ChildWindow>> children_;
 };
 
 } // namespace common

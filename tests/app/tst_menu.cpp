@@ -263,7 +263,7 @@ void TestMenu::loadState() {
     for (int button = 1; button <= 21; ++button)
         QCOMPARE(menu_->buttonValue(button), button <= 2 ? 1 : 0);
     QVERIFY(menu_->isVisible());
-    QVERIFY(menu_->isAgendaOpen());
+    QVERIFY(menu_->isOpen<calling::Agenda>());
     QVERIFY(!menu_->communicationEnCours());
     QCOMPARE(menu_->portNumber(), 2);
     QVERIFY(menu_->Com2->isChecked());
@@ -280,7 +280,7 @@ void TestMenu::loadState() {
     QCOMPARE(menu_->scaleSize(), QSize(common::toTwips(menu_->MDIClient->viewport()->width()),
                                        common::toTwips(menu_->MDIClient->viewport()->height())));
     // The directory window is a child of the client area, without a close box.
-    QMdiSubWindow* sub = menu_->subWindowOf(&menu_->agenda());
+    QMdiSubWindow* sub = menu_->subWindowOf(&menu_->open<calling::Agenda>());
     QVERIFY(sub);
     QCOMPARE(sub->mdiArea(), menu_->MDIClient);
     QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
@@ -390,7 +390,7 @@ void TestMenu::placeChild_data() {
 void TestMenu::placeChild() {
     QFETCH(int, width);
     QFETCH(int, height);
-    QWidget* child = &menu_->agenda();
+    QWidget* child = &menu_->open<calling::Agenda>();
     menu_->placeChild(child, width, height);
     const QSize client = menu_->scaleSize();
     QMdiSubWindow* sub = menu_->subWindowOf(child);
@@ -400,30 +400,30 @@ void TestMenu::placeChild() {
 }
 
 void TestMenu::childWindowOpenedOnceAndClosed() {
-    calling::Agenda* first = &menu_->agenda();
-    QCOMPARE(&menu_->agenda(), first);
-    QCOMPARE(menu_->MDIClient->subWindowList().size(), menu_->isCompteurOpen() ? 2 : 1);
+    calling::Agenda* first = &menu_->open<calling::Agenda>();
+    QCOMPARE(&menu_->open<calling::Agenda>(), first);
+    QCOMPARE(menu_->MDIClient->subWindowList().size(), menu_->isOpen<calling::Calvora>() ? 2 : 1);
     QPointer<QMdiSubWindow> sub = menu_->subWindowOf(first);
     menu_->closeChild(first);
-    QVERIFY(!menu_->isAgendaOpen());
+    QVERIFY(!menu_->isOpen<calling::Agenda>());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(sub.isNull());
     // The next use opens it afresh, shown and in front.
-    calling::Agenda& again = menu_->agenda();
-    QVERIFY(menu_->isAgendaOpen());
+    calling::Agenda& again = menu_->open<calling::Agenda>();
+    QVERIFY(menu_->isOpen<calling::Agenda>());
     QMdiSubWindow* newSub = menu_->subWindowOf(&again);
     QVERIFY(newSub && newSub->isVisible());
     QCOMPARE(menu_->MDIClient->activeSubWindow(), newSub);
 }
 
 void TestMenu::agendaCommandBringsForward() {
-    calling::Agenda* directory = &menu_->agenda();
-    calling::Calvora& counter = menu_->compteur();
+    calling::Agenda* directory = &menu_->open<calling::Agenda>();
+    calling::Calvora& counter = menu_->open<calling::Calvora>();
     menu_->showChild(&counter);
     menu_->setButtonValue(1, 0);
     menu_->setButtonValue(2, 0);
     menu_->toolButton(1)->click();
-    QCOMPARE(&menu_->agenda(), directory);
+    QCOMPARE(&menu_->open<calling::Agenda>(), directory);
     QCOMPARE(menu_->MDIClient->activeSubWindow(), menu_->subWindowOf(directory));
     QCOMPARE(menu_->buttonValue(1), 1);
     QCOMPARE(menu_->buttonValue(2), 1);
@@ -452,7 +452,7 @@ void TestMenu::lancerToolbarEnablesStop() {
     QFETCH(QString, name);
     QFETCH(QString, number);
     QFETCH(bool, enabled);
-    calling::Calvora& counter = menu_->compteur();
+    calling::Calvora& counter = menu_->open<calling::Calvora>();
     counter.Dest->setText(name);
     counter.Tel->setText(number);
     counter.cmdStop->setEnabled(!enabled);
@@ -474,7 +474,7 @@ void TestMenu::counterCommandsShowFromMenuOnly_data() {
 
 void TestMenu::counterCommandsShowFromMenuOnly() {
     QFETCH(int, button);
-    calling::Calvora& counter = menu_->compteur();
+    calling::Calvora& counter = menu_->open<calling::Calvora>();
     QMdiSubWindow* sub = menu_->subWindowOf(&counter);
     QVERIFY(sub);
     menu_->hideChild(&counter);
@@ -698,7 +698,7 @@ void TestMenu::reportFileContent() {
                                              QStringLiteral("LUNDI 14/12/26"),
                                              QStringLiteral("10:00:00"), QStringLiteral("00:01:00"),
                                              QStringLiteral("Tarif Plein")})));
-    calling::Calvora& counter = menu_->compteur();
+    calling::Calvora& counter = menu_->open<calling::Calvora>();
     counter.Label30->setText(QStringLiteral("Tarif Plein"));
     counter.Heure->setText(QStringLiteral("00:01:00"));
     counter.List1->addItem(QStringLiteral("ancienne ligne"));
@@ -727,7 +727,7 @@ void TestMenu::reportFileContent() {
 }
 
 void TestMenu::reportFileMissing() {
-    calling::Calvora& counter = menu_->compteur();
+    calling::Calvora& counter = menu_->open<calling::Calvora>();
     menu_->setButtonValue(1, 0);
     menu_->toolButton(4)->click();
     QCOMPARE(test_->prompter->messages.size(), 1);
@@ -745,7 +745,7 @@ void TestMenu::reportFileMissing() {
     QCOMPARE(counter.List1->count(), 0);
     QCOMPARE(menu_->buttonValue(1), 1);
     QCOMPARE(menu_->buttonValue(4), 1);
-    QVERIFY(menu_->agenda().isVisible());
+    QVERIFY(menu_->open<calling::Agenda>().isVisible());
 }
 
 QTEST_MAIN(TestMenu)

@@ -4,6 +4,7 @@
 #include "app/Menu.h"
 #include "app/StartUp.h"
 #include "app/WaitForm.h"
+#include "calling/Agenda.h"
 #include "common/Twips.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
@@ -139,7 +140,7 @@ void TestStartUp::completeProgramFolder() {
     QCOMPARE(test.endCalls, 0);
     QVERIFY(test.prompter->messages.isEmpty());
     QVERIFY(menu->isVisible());
-    QVERIFY(menu->isAgendaOpen());
+    QVERIFY(menu->isOpen<calling::Agenda>());
     QCOMPARE(menu->buttonValue(1), 1);
     QCOMPARE(menu->buttonValue(2), 1);
     QCOMPARE(liveWindows(QStringLiteral("WaitForm")), 0);

@@ -123,8 +123,8 @@ void CounterWindowTest::cleanup() {
 
 // As at start-up: the directory first, the counter beneath it.
 calling::Calvora& CounterWindowTest::openWindows() {
-    frame_->agenda();
-    return frame_->compteur();
+    frame_->open<calling::Agenda>();
+    return frame_->open<calling::Calvora>();
 }
 
 // What the dial does around the start: fills the counter, presses Go, disables the buttons.
@@ -138,7 +138,7 @@ void CounterWindowTest::dial(calling::Calvora& counter, const QString& name,
     // The ticks are driven by the test through the tick handler.
     counter.TimerCompteur->stop();
     counter.cmdFermer->setEnabled(false);
-    for (QPushButton* button : directoryButtons(frame_->agenda()))
+    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
         button->setEnabled(false);
 }
 
@@ -232,9 +232,9 @@ void CounterWindowTest::loadTakesTheDay() {
 
     // A load on another day takes that day afresh.
     counter.cmdFermer->click();
-    QVERIFY(!frame_->isCompteurOpen());
+    QVERIFY(!frame_->isOpen<calling::Calvora>());
     frame_->test.clock->current = QDateTime(QDate(2000, 1, 5), QTime(10, 0, 0));
-    calling::Calvora& again = frame_->compteur();
+    calling::Calvora& again = frame_->open<calling::Calvora>();
     QCOMPARE(again.Label10->text(), QStringLiteral("MERCREDI 05/01/00"));
     QCOMPARE(frame_->dateDuJour(), QStringLiteral("mercredi 05/01/00"));
     QVERIFY(again.dayOfCounter().flags.Semaine);
@@ -246,8 +246,8 @@ void CounterWindowTest::startWithEmptyNameDoesNotCount() {
     calling::Calvora& counter = openWindows();
     dial(counter, QString(), QStringLiteral("0102030405"));
     QVERIFY(frame_->communicationEnCours());
-    QVERIFY(!frame_->agenda().isVisible());
-    QVERIFY(frame_->isAgendaOpen());
+    QVERIFY(!frame_->open<calling::Agenda>().isVisible());
+    QVERIFY(frame_->isOpen<calling::Agenda>());
     QVERIFY(counter.HD->text().isEmpty());
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
     QVERIFY(counter.Label1->text().isEmpty());
@@ -275,7 +275,7 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     counter.cmdStop->setEnabled(true);
     counter.cmdGo->click();
     // The start: directory hidden, flag set, a precise one-second tick, start time noted.
-    QVERIFY(!frame_->agenda().isVisible());
+    QVERIFY(!frame_->open<calling::Agenda>().isVisible());
     QVERIFY(frame_->communicationEnCours());
     QVERIFY(counter.TimerCompteur->isActive());
     QCOMPARE(counter.TimerCompteur->interval(), 1000);
@@ -288,7 +288,7 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     QCOMPARE(counter.Label30->text(), QStringLiteral("Libellé du Tarif"));
     counter.TimerCompteur->stop();
     counter.cmdFermer->setEnabled(false);
-    for (QPushButton* button : directoryButtons(frame_->agenda()))
+    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
         button->setEnabled(false);
 
     tickAt(counter, QTime(7, 59, 59, 500));
@@ -314,7 +314,7 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     QVERIFY(!frame_->communicationEnCours());
     QVERIFY(counter.cmdFermer->isEnabled());
     QVERIFY(!counter.cmdStop->isEnabled());
-    for (QPushButton* button : directoryButtons(frame_->agenda()))
+    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
     // The call report panel, while the counter panel keeps the call's final texts.
     QCOMPARE(counter.Label18->text(), QStringLiteral("LUNDI 03/01/00"));
@@ -427,18 +427,18 @@ void CounterWindowTest::stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden() {
     counter.tickCompteur();
     counter.cmdStop->click();
     // Hidden by the start, it stays hidden.
-    QVERIFY(frame_->isAgendaOpen());
-    QVERIFY(!frame_->agenda().isVisible());
-    QCOMPARE(frame_->agendaLoads, 1);
+    QVERIFY(frame_->isOpen<calling::Agenda>());
+    QVERIFY(!frame_->open<calling::Agenda>().isVisible());
+    QCOMPARE(frame_->loads<calling::Agenda>(), 1);
 
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
-    frame_->closeChild(&frame_->agenda());
-    QVERIFY(!frame_->isAgendaOpen());
+    frame_->closeChild(&frame_->open<calling::Agenda>());
+    QVERIFY(!frame_->isOpen<calling::Agenda>());
     counter.tickCompteur();
     counter.cmdStop->click();
-    QCOMPARE(frame_->agendaLoads, 2);
-    QVERIFY(frame_->agenda().isVisible());
-    for (QPushButton* button : directoryButtons(frame_->agenda()))
+    QCOMPARE(frame_->loads<calling::Agenda>(), 2);
+    QVERIFY(frame_->open<calling::Agenda>().isVisible());
+    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
 }
 
@@ -512,17 +512,17 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     QCOMPARE(frame_->test.printer->documents, 1);
     QVERIFY(frame_->test.prompter->messages.isEmpty());
     // Then back to the directory.
-    QVERIFY(frame_->isCompteurOpen());
+    QVERIFY(frame_->isOpen<calling::Calvora>());
     QVERIFY(!counter.isVisible());
     QCOMPARE(frame_->buttonValue(1), 1);
     for (int button : {2, 3, 4})
         QCOMPARE(frame_->buttonValue(button), 0);
-    QVERIFY(frame_->agenda().isVisible());
+    QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
 void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
     calling::Calvora& counter = openWindows();
-    frame_->hideChild(&frame_->agenda());
+    frame_->hideChild(&frame_->open<calling::Agenda>());
     counter.cmdImprime->click();
     const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
     QCOMPARE(messages.size(), 1);
@@ -536,7 +536,7 @@ void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
     QCOMPARE(frame_->test.printer->documents, 0);
     QVERIFY(!counter.isVisible());
     QCOMPARE(frame_->buttonValue(1), 1);
-    QVERIFY(frame_->agenda().isVisible());
+    QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
 void CounterWindowTest::printoutFailureShowsNothing() {
@@ -547,7 +547,7 @@ void CounterWindowTest::printoutFailureShowsNothing() {
     QVERIFY(frame_->test.prompter->messages.isEmpty());
     QVERIFY(!counter.isVisible());
     QCOMPARE(frame_->buttonValue(1), 1);
-    QVERIFY(frame_->agenda().isVisible());
+    QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
 void CounterWindowTest::helpOpensItsTopic() {
@@ -590,11 +590,11 @@ void CounterWindowTest::escapeClosesOnlyWhileCloseIsEnabled() {
     frame_->setButtonValue(3, 1);
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     QTest::keyClick(&counter, Qt::Key_Escape);
-    QVERIFY(frame_->isCompteurOpen());
+    QVERIFY(frame_->isOpen<calling::Calvora>());
     QCOMPARE(frame_->buttonValue(2), 1);
     counter.cmdStop->click();
     QTest::keyClick(&counter, Qt::Key_Escape);
-    QVERIFY(!frame_->isCompteurOpen());
+    QVERIFY(!frame_->isOpen<calling::Calvora>());
     for (int button : {2, 3, 4})
         QCOMPARE(frame_->buttonValue(button), 0);
 }

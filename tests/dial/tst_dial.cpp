@@ -49,16 +49,16 @@ struct Dial {
         : modem(std::move(options))
         , folder(correspondents)
         , frame(folder.path())
-        , agenda(frame.agenda()) {
+        , agenda(frame.open<calling::Agenda>()) {
         qputenv("CALVORA_COM2", modem.devicePath().toLocal8Bit());
         agenda.dialer().setAnswerTimeout(answerTimeoutMs);
         watchStart();
     }
 
     void watchStart() {
-        calling::Calvora& compteur = frame.compteur();
+        calling::Calvora& compteur = frame.open<calling::Calvora>();
         QObject::connect(compteur.cmdGo, &QPushButton::clicked, compteur.cmdGo, [this] {
-            calling::Calvora& counter = frame.compteur();
+            calling::Calvora& counter = frame.open<calling::Calvora>();
             ++start.presses;
             start.dest = counter.Dest->text();
             start.tel = counter.Tel->text();
@@ -176,7 +176,7 @@ void DialModem::goodDial() {
     QVERIFY(d.start.stopEnabled);
     QVERIFY(d.start.counterPanelInFront);
 
-    calling::Calvora& compteur = d.frame.compteur();
+    calling::Calvora& compteur = d.frame.open<calling::Calvora>();
     QCOMPARE(compteur.Dest->text(), QStringLiteral("Martin"));
     QCOMPARE(compteur.Tel->text(), QStringLiteral("01 23 45"));
     QVERIFY(compteur.cmdStop->isEnabled());
@@ -239,9 +239,9 @@ void DialModem::replies() {
                  QStringLiteral("Le modem ne répond pas sur le port COM 2."));
         QCOMPARE(message.buttons, platform::Buttons::Ok);
         QCOMPARE(d.start.presses, 0);
-        QCOMPARE(d.frame.compteur().Dest->text(), QString());
-        QVERIFY(!d.frame.compteur().cmdStop->isEnabled());
-        QVERIFY(d.frame.compteur().cmdFermer->isEnabled());
+        QCOMPARE(d.frame.open<calling::Calvora>().Dest->text(), QString());
+        QVERIFY(!d.frame.open<calling::Calvora>().cmdStop->isEnabled());
+        QVERIFY(d.frame.open<calling::Calvora>().cmdFermer->isEnabled());
         QCOMPARE(d.enabled(), Browse);
         // The port was closed.
         QSerialPort after(d.modem.devicePath());
@@ -291,7 +291,7 @@ void DialModem::portUnavailable() {
     QVERIFY(d.locked());
     QCOMPARE(d.enabled(), Browse);
     QCOMPARE(d.start.presses, 0);
-    QCOMPARE(d.frame.compteur().Dest->text(), QString());
+    QCOMPARE(d.frame.open<calling::Calvora>().Dest->text(), QString());
     QVERIFY(d.modem.commands().isEmpty());
 }
 
@@ -338,26 +338,26 @@ void DialModem::emptyNameGoesThrough() {
     QCOMPARE(d.start.presses, 1);
     QCOMPARE(d.start.dest, QString());
     QCOMPARE(d.start.tel, QStringLiteral("0102"));
-    QVERIFY(d.frame.compteur().cmdStop->isEnabled());
+    QVERIFY(d.frame.open<calling::Calvora>().cmdStop->isEnabled());
 }
 
 void DialModem::closedCounterOpened() {
     Dial d;
-    d.frame.closeChild(&d.frame.compteur());
-    QVERIFY(!d.frame.isCompteurOpen());
+    d.frame.closeChild(&d.frame.open<calling::Calvora>());
+    QVERIFY(!d.frame.isOpen<calling::Calvora>());
     QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
-    QCOMPARE(d.frame.compteurLoads, 2);
-    QCOMPARE(d.frame.compteur().Dest->text(), QStringLiteral("Martin"));
-    QCOMPARE(d.frame.compteur().Tel->text(), QStringLiteral("01 23 45"));
-    QVERIFY(d.frame.compteur().cmdStop->isEnabled());
+    QCOMPARE(d.frame.loads<calling::Calvora>(), 2);
+    QCOMPARE(d.frame.open<calling::Calvora>().Dest->text(), QStringLiteral("Martin"));
+    QCOMPARE(d.frame.open<calling::Calvora>().Tel->text(), QStringLiteral("01 23 45"));
+    QVERIFY(d.frame.open<calling::Calvora>().cmdStop->isEnabled());
 }
 
 void DialModem::hiddenCounterShown() {
     Dial d;
-    d.frame.hideChild(&d.frame.compteur());
-    QVERIFY(!d.frame.compteur().isVisible());
+    d.frame.hideChild(&d.frame.open<calling::Calvora>());
+    QVERIFY(!d.frame.open<calling::Calvora>().isVisible());
     QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
-    QVERIFY(d.frame.compteur().isVisible());
+    QVERIFY(d.frame.open<calling::Calvora>().isVisible());
 }
 
 QTEST_MAIN(DialModem)

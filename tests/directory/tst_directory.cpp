@@ -46,7 +46,7 @@ struct Window {
     explicit Window(const QList<Correspondent>& correspondents = Three, bool withDirectory = true)
         : folder(correspondents, withDirectory)
         , frame(folder.path())
-        , agenda(frame.agenda()) {}
+        , agenda(frame.open<calling::Agenda>()) {}
 
     testing::ScriptedPrompter& prompter() { return *frame.test.prompter; }
     QPushButton* button(const QString& name) { return agenda.findChild<QPushButton*>(name); }
@@ -340,9 +340,9 @@ void DirectoryWindow::loadShowsFirstRecordAndList() {
 
 void DirectoryWindow::loadDisablesCounterStop() {
     Window w;
-    QCOMPARE(w.frame.compteurLoads, 1);
-    QVERIFY(w.frame.isCompteurOpen());
-    QVERIFY(!w.frame.compteur().cmdStop->isEnabled());
+    QCOMPARE(w.frame.loads<calling::Calvora>(), 1);
+    QVERIFY(w.frame.isOpen<calling::Calvora>());
+    QVERIFY(!w.frame.open<calling::Calvora>().cmdStop->isEnabled());
 }
 
 // Buttons in the window's order: Ajouter, Enregistrer, Supprimer, Modifier, Annuler, MAJ,
@@ -814,18 +814,18 @@ void DirectoryWindow::closeReleasesButtonOne() {
     Window w;
     w.frame.setButtonValue(1, 1);
     w.click(QStringLiteral("cmdFermer"));
-    QVERIFY(!w.frame.isAgendaOpen());
+    QVERIFY(!w.frame.isOpen<calling::Agenda>());
     QCOMPARE(w.frame.buttonValue(1), 0);
     // Opening it again runs the load afresh.
-    calling::Agenda& again = w.frame.agenda();
-    QCOMPARE(w.frame.agendaLoads, 2);
+    calling::Agenda& again = w.frame.open<calling::Agenda>();
+    QCOMPARE(w.frame.loads<calling::Agenda>(), 2);
     QCOMPARE(again.Text1->text(), QStringLiteral("Bernard"));
 }
 
 void DirectoryWindow::escapeCloses() {
     Window w;
     QTest::keyClick(&w.agenda, Qt::Key_Escape);
-    QVERIFY(!w.frame.isAgendaOpen());
+    QVERIFY(!w.frame.isOpen<calling::Agenda>());
 }
 
 void DirectoryWindow::helpAtItsTopic() {
@@ -935,7 +935,7 @@ void DirectoryWindow::unreadableDirectoryOpensEmpty() {
     QCOMPARE(w.shown(error.text), 3);
     QVERIFY(!QFile::exists(w.folder.directoryFile()));
     w.click(QStringLiteral("cmdFermer"));
-    QVERIFY(!w.frame.isAgendaOpen());
+    QVERIFY(!w.frame.isOpen<calling::Agenda>());
 }
 
 QTEST_MAIN(DirectoryWindow)

@@ -53,8 +53,8 @@ void TestRoad::oneCallFromComposerToTheCallLog() {
     QVERIFY(menu);
     QVERIFY(test.prompter->messages.isEmpty());
 
-    calling::Agenda& agenda = menu->agenda();
-    calling::Calvora& counter = menu->compteur();
+    calling::Agenda& agenda = menu->open<calling::Agenda>();
+    calling::Calvora& counter = menu->open<calling::Calvora>();
     QCOMPARE(agenda.Text1->text(), QStringLiteral("Dupont"));
     QCOMPARE(agenda.Text2->text(), QStringLiteral("0102030405"));
 

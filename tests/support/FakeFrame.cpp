@@ -1,7 +1,5 @@
 #include "FakeFrame.h"
 
-#include "calling/Agenda.h"
-#include "calling/Calvora.h"
 #include "common/Twips.h"
 
 namespace testing {
@@ -16,28 +14,18 @@ HostFrame::~HostFrame() {
 }
 
 void HostFrame::deleteChildren() {
-    delete agenda_.data();
-    delete compteur_.data();
+    // The host's children are the child windows, whatever closed them last.
+    qDeleteAll(host.findChildren<common::ChildWindow*>(Qt::FindDirectChildrenOnly));
 }
 
-calling::Agenda& HostFrame::agenda() {
-    if (agenda_.isNull()) {
-        agenda_ = new calling::Agenda(*this, &host);
-        ++agendaLoads;
-        agenda_->load();
-        showChild(agenda_);
-    }
-    return *agenda_;
+void HostFrame::adoptChild(common::ChildWindow* child) {
+    child->setParent(&host);
+    ++made_[typeid(*child)];
 }
 
-calling::Calvora& HostFrame::compteur() {
-    if (compteur_.isNull()) {
-        compteur_ = new calling::Calvora(*this, &host);
-        ++compteurLoads;
-        compteur_->load();
-        showChild(compteur_);
-    }
-    return *compteur_;
+void HostFrame::discardChild(QWidget* child) {
+    child->hide();
+    child->deleteLater();
 }
 
 void HostFrame::placeChild(QWidget* child, int widthTwips, int heightTwips) {
@@ -53,15 +41,6 @@ void HostFrame::showChild(QWidget* child) {
 
 void HostFrame::hideChild(QWidget* child) {
     child->hide();
-}
-
-void HostFrame::closeChild(QWidget* child) {
-    child->hide();
-    if (child == agenda_.data())
-        agenda_.clear();
-    if (child == compteur_.data())
-        compteur_.clear();
-    child->deleteLater();
 }
 
 } // namespace testing

@@ -5,13 +5,9 @@
 #include "common/MainFrame.h"
 
 #include <QMap>
-#include <QPointer>
 #include <QWidget>
 
-namespace calling {
-class Agenda;
-class Calvora;
-} // namespace calling
+#include <typeindex>
 
 namespace testing {
 
@@ -35,22 +31,20 @@ public:
     QString dateDuJour() const override { return dateDuJour_; }
     void setDateDuJour(const QString& day) override { dateDuJour_ = day; }
     bool& etatFlash() override { return etatFlash_; }
-    calling::Agenda& agenda() override;
-    calling::Calvora& compteur() override;
-    bool isAgendaOpen() const override { return !agenda_.isNull(); }
-    bool isCompteurOpen() const override { return !compteur_.isNull(); }
     void placeChild(QWidget* child, int widthTwips, int heightTwips) override;
     void showChild(QWidget* child) override;
     void hideChild(QWidget* child) override;
-    void closeChild(QWidget* child) override;
+
+    // How many times a window of that class was made (and so loaded).
+    template <class Window> int loads() const { return made_.value(typeid(Window), 0); }
 
     QWidget host;
     QSize client{8740, 7065};
     int port = 2;
-    int agendaLoads = 0;
-    int compteurLoads = 0;
 
 protected:
+    void adoptChild(common::ChildWindow* child) override;
+    void discardChild(QWidget* child) override;
     // Deletes the open child windows; a subclass calls it while its services still stand.
     void deleteChildren();
 
@@ -60,8 +54,7 @@ private:
     QMap<int, int> buttons_;
     QString dateDuJour_;
     bool etatFlash_ = false;
-    QPointer<calling::Agenda> agenda_;
-    QPointer<calling::Calvora> compteur_;
+    QMap<std::type_index, int> made_;
 };
 
 // The main window of the child windows' tests, with the test services.

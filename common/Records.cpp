@@ -1,0 +1,28 @@
+#include "common/Records.h"
+
+#include "storage/Database.h"
+
+namespace common {
+
+namespace {
+
+QString text(const storage::Recordset& record, int position) {
+    const QVariant value = record.field(position);
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+Comm commFromRecord(const storage::Recordset& record) {
+    Comm call;
+    call.Idx = record.field(0).toLongLong();
+    call.Num = text(record, 1);
+    call.Noms = text(record, 2);
+    call.Dates = text(record, 3);
+    call.Heures = text(record, 4);
+    call.Durees = text(record, 5);
+    call.Tarifs = text(record, 6);
+    return call;
+}
+
+} // namespace common

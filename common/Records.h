@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace storage {
+class Recordset;
+}
+
+// The records the windows exchange. A null QString is a field without a value; an empty one is
+// an empty text.
+namespace common {
+
+// One counted call of the call log, fields in their stored order.
+struct Comm {
+    qint64 Idx = 0; // numbered by the engine when stored; 0 before
+    QString Num;    // the number dialled
+    QString Noms;   // the correspondent
+    QString Dates;  // "dd/mm/yy", the day of the counter
+    QString Heures; // "HH:MM:SS", when the counter started
+    QString Durees; // "HH:MM:SS", the elapsed time
+    QString Tarifs; // "Plein" or "Réduit"
+};
+
+// One correspondent of the directory.
+struct Agenda {
+    QString Num;
+    QString Noms;
+};
+
+// The current record of a set over every field of Comm, read by position.
+Comm commFromRecord(const storage::Recordset& record);
+
+} // namespace common
