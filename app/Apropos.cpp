@@ -201,12 +201,12 @@ void Apropos::OuvrirLien(const QString& target) {
 }
 
 void Apropos::cmdOK_Click() {
-    frame_.setButtonValue(5, 0);
+    frame_.setButtonValue(common::ToolButton::Apropos, 0);
     accept();
 }
 
 void Apropos::reject() {
-    frame_.setButtonValue(5, 0);
+    frame_.setButtonValue(common::ToolButton::Apropos, 0);
     QDialog::reject();
 }
 

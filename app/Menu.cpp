@@ -246,11 +246,16 @@ void Menu::buildMenus() {
     connect(mnuRapport, &QAction::triggered, this, [this] { commandeRapport(From::Menu); });
     connect(mnuContenu, &QAction::triggered, this, [this] { commandeContenu(From::Menu); });
     connect(mnuQuitter, &QAction::triggered, this, &Menu::commandeQuitter);
-    connect(mnuIndex, &QAction::triggered, this, [this] { commandeListing(14); });
-    connect(mnuNumero, &QAction::triggered, this, [this] { commandeListing(15); });
-    connect(mnuNom, &QAction::triggered, this, [this] { commandeListing(16); });
-    connect(mnuDates, &QAction::triggered, this, [this] { commandeListing(17); });
-    connect(mnuHeures, &QAction::triggered, this, [this] { commandeListing(18); });
+    connect(mnuIndex, &QAction::triggered, this,
+            [this] { commandeListing(common::ToolButton::Index); });
+    connect(mnuNumero, &QAction::triggered, this,
+            [this] { commandeListing(common::ToolButton::Numeros); });
+    connect(mnuNom, &QAction::triggered, this,
+            [this] { commandeListing(common::ToolButton::Noms); });
+    connect(mnuDates, &QAction::triggered, this,
+            [this] { commandeListing(common::ToolButton::Dates); });
+    connect(mnuHeures, &QAction::triggered, this,
+            [this] { commandeListing(common::ToolButton::Heures); });
     connect(mnuSelection, &QAction::triggered, this, &Menu::commandeSelections);
     connect(mnuSommaire, &QAction::triggered, this, &Menu::commandeSommaire);
     connect(mnuRechercher, &QAction::triggered, this, &Menu::commandeRechercher);
@@ -292,10 +297,11 @@ void Menu::load() {
 
     common::setBackground(PanelTips, QColor(0xFF, 0xFF, 0xE0));
 
-    for (int button = 1; button <= 21; ++button)
-        setButtonValue(button, 0);
-    setButtonValue(1, 1);
-    setButtonValue(2, 1);
+    for (QToolButton* tool : buttons_)
+        if (tool)
+            tool->setChecked(false);
+    setButtonValue(common::ToolButton::Agenda, 1);
+    setButtonValue(common::ToolButton::Lancer, 1);
 
     Timer1->start();
 
@@ -327,21 +333,14 @@ QString Menu::tip() const {
     return PanelTips->text();
 }
 
-int Menu::buttonValue(int button) const {
-    if (button < 1 || button > 21)
-        return 0;
-    if (QToolButton* tool = buttons_[button])
-        return tool->isChecked() ? 1 : 0;
-    return separatorValues_[button];
+int Menu::buttonValue(common::ToolButton button) const {
+    const QToolButton* tool = toolButton(int(button));
+    return tool && tool->isChecked() ? 1 : 0;
 }
 
-void Menu::setButtonValue(int button, int value) {
-    if (button < 1 || button > 21)
-        return;
-    if (QToolButton* tool = buttons_[button])
+void Menu::setButtonValue(common::ToolButton button, int value) {
+    if (QToolButton* tool = toolButton(int(button)))
         tool->setChecked(value == 1);
-    else
-        separatorValues_[button] = value;
 }
 
 QSize Menu::scaleSize() const {
@@ -435,15 +434,15 @@ void Menu::Toolbar1_ButtonClick(const QString& key) {
     else if (key == QLatin1String("quitter"))
         commandeQuitter();
     else if (key == QLatin1String("index"))
-        commandeListing(14);
+        commandeListing(common::ToolButton::Index);
     else if (key == QLatin1String("numeros"))
-        commandeListing(15);
+        commandeListing(common::ToolButton::Numeros);
     else if (key == QLatin1String("noms"))
-        commandeListing(16);
+        commandeListing(common::ToolButton::Noms);
     else if (key == QLatin1String("dates"))
-        commandeListing(17);
+        commandeListing(common::ToolButton::Dates);
     else if (key == QLatin1String("heures"))
-        commandeListing(18);
+        commandeListing(common::ToolButton::Heures);
     else if (key == QLatin1String("selections"))
         commandeSelections();
 }
@@ -475,13 +474,13 @@ bool Menu::refuseDuringCall(const Refusal& refusal) {
 }
 
 void Menu::commandeAgenda() {
-    setButtonValue(1, 1);
-    setButtonValue(2, 1);
+    setButtonValue(common::ToolButton::Agenda, 1);
+    setButtonValue(common::ToolButton::Lancer, 1);
     showChild(&open<calling::Agenda>());
 }
 
 void Menu::commandeLancer(From from) {
-    setButtonValue(2, 1);
+    setButtonValue(common::ToolButton::Lancer, 1);
     calling::Calvora& counter = open<calling::Calvora>();
     if (from == From::Toolbar) {
         counter.cmdStop->setEnabled(!counter.Dest->text().isEmpty() &&
@@ -493,7 +492,7 @@ void Menu::commandeLancer(From from) {
 }
 
 void Menu::commandeRapport(From from) {
-    setButtonValue(3, 1);
+    setButtonValue(common::ToolButton::Rapport, 1);
     if (refuseDuringCall(RefusRapport))
         return;
     calling::Calvora& counter = open<calling::Calvora>();
@@ -503,7 +502,7 @@ void Menu::commandeRapport(From from) {
 }
 
 void Menu::commandeContenu(From from) {
-    setButtonValue(4, 1);
+    setButtonValue(common::ToolButton::Contenu, 1);
     if (refuseDuringCall(RefusContenu))
         return;
     calling::Calvora& counter = open<calling::Calvora>();
@@ -531,7 +530,7 @@ void Menu::commandeContenu(From from) {
                 common::SautLigne + common::SautLigne,
             platform::Buttons::Ok, platform::Icon::Exclamation,
             QStringLiteral("Erreur de lecture !..."));
-        setButtonValue(1, 1);
+        setButtonValue(common::ToolButton::Agenda, 1);
         showChild(&open<calling::Agenda>());
         return;
     }
@@ -540,14 +539,14 @@ void Menu::commandeContenu(From from) {
 }
 
 void Menu::commandeApropos() {
-    setButtonValue(5, 1);
+    setButtonValue(common::ToolButton::Apropos, 1);
     // A fresh box at each showing: its links start unvisited.
     Apropos box(*this, this);
     box.exec();
 }
 
 void Menu::commandeSommaire() {
-    setButtonValue(6, 1);
+    setButtonValue(common::ToolButton::Aide, 1);
     Dialog1.helpFile = storage::helpPath(services_.programFolder);
     Dialog1.helpKey = QStringLiteral("Sommaire");
     Dialog1.helpCommand = HelpDialog::HelpKey;
@@ -563,7 +562,7 @@ void Menu::commandeSommaire() {
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
     QCoreApplication::postEvent(target,
                                 new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
-    setButtonValue(6, 0);
+    setButtonValue(common::ToolButton::Aide, 0);
 }
 
 void Menu::commandeRechercher() {
@@ -576,7 +575,7 @@ void Menu::commandeRechercher() {
 }
 
 void Menu::commandeQuitter() {
-    setButtonValue(10, 1);
+    setButtonValue(common::ToolButton::Quitter, 1);
     if (refuseDuringCall(RefusQuitter))
         return;
     const int reponse = services_.prompter->message(
@@ -586,10 +585,10 @@ void Menu::commandeQuitter() {
         services_.endProgram();
         return;
     }
-    setButtonValue(10, 0);
+    setButtonValue(common::ToolButton::Quitter, 0);
 }
 
-void Menu::commandeListing(int button) {
+void Menu::commandeListing(common::ToolButton button) {
     setButtonValue(button, 1);
     if (refuseDuringCall(RefusListe))
         return;
@@ -597,7 +596,7 @@ void Menu::commandeListing(int button) {
 }
 
 void Menu::commandeSelections() {
-    setButtonValue(21, 1);
+    setButtonValue(common::ToolButton::Selections, 1);
     if (refuseDuringCall(RefusListe))
         return;
     // The selection window opens here once it exists.

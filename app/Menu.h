@@ -60,8 +60,8 @@ public:
     bool communicationEnCours() const override { return communicationEnCours_; }
     void setCommunicationEnCours(bool enCours) override { communicationEnCours_ = enCours; }
     int portNumber() const override { return port_; }
-    int buttonValue(int button) const override;
-    void setButtonValue(int button, int value) override;
+    int buttonValue(common::ToolButton button) const override;
+    void setButtonValue(common::ToolButton button, int value) override;
     QSize scaleSize() const override;
     QString dateDuJour() const override { return dateDuJour_; }
     void setDateDuJour(const QString& day) override { dateDuJour_ = day; }
@@ -90,7 +90,7 @@ public:
     void commandeSommaire();
     void commandeRechercher();
     void commandeQuitter();
-    void commandeListing(int button);
+    void commandeListing(common::ToolButton button);
     void commandeSelections();
     void choisirPort(int port);
 
@@ -149,8 +149,6 @@ private:
     QString dateDuJour_;
     bool etatFlash_ = false;
     HelpDialog Dialog1;
-    // Values of buttons that have no tool button (separators); index 0 unused.
-    std::array<int, 22> separatorValues_{};
     std::array<QToolButton*, 22> buttons_{};
     QActionGroup* ports_ = nullptr;
     QPointer<Erreur> erreur_;

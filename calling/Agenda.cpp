@@ -565,7 +565,7 @@ void Agenda::Fermer() {
     database_.reset();
     common::MainFrame& frame = frame_;
     frame.closeChild(this);
-    frame.setButtonValue(1, 0);
+    frame.setButtonValue(common::ToolButton::Agenda, 0);
 }
 
 void Agenda::Aide() {

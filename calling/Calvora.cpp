@@ -470,15 +470,19 @@ void Calvora::onImprime() {
         services.printer->endDocument();
     }
     frame_.hideChild(this);
-    frame_.setButtonValue(1, 1);
-    for (int button : {2, 3, 4})
-        frame_.setButtonValue(button, 0);
+    frame_.setButtonValue(common::ToolButton::Agenda, 1);
+    releaseButtons();
     frame_.showChild(&frame_.open<Agenda>());
 }
 
-void Calvora::onFermer() {
-    for (int button : {2, 3, 4})
+void Calvora::releaseButtons() {
+    using common::ToolButton;
+    for (ToolButton button : {ToolButton::Lancer, ToolButton::Rapport, ToolButton::Contenu})
         frame_.setButtonValue(button, 0);
+}
+
+void Calvora::onFermer() {
+    releaseButtons();
     TimerHeure->stop();
     TimerCompteur->stop();
     frame_.closeChild(this);

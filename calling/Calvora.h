@@ -105,6 +105,8 @@ private:
     void onStop();
     void onImprime();
     void onFermer();
+    // Releases the toolbar buttons of the three panels.
+    void releaseButtons();
     void onAide();
     void writeBand(common::Tariff band);
     common::Tariff bandNow() const;

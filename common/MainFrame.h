@@ -25,6 +25,24 @@ public:
     virtual void load() = 0;
 };
 
+// The toolbar's command buttons, numbered by their place on the toolbar; the places between
+// are separators.
+enum class ToolButton {
+    Agenda = 1,
+    Lancer = 2,
+    Rapport = 3,
+    Contenu = 4,
+    Apropos = 5,
+    Aide = 6,
+    Quitter = 10,
+    Index = 14,
+    Numeros = 15,
+    Noms = 16,
+    Dates = 17,
+    Heures = 18,
+    Selections = 21,
+};
+
 // What the child windows use of the main window. Every child reaches the others through it:
 // asking for a child window that is not open opens it (its load runs and it is shown).
 class MainFrame {
@@ -46,9 +64,9 @@ public:
     // The serial port chosen in the Ports menu, 1 to 4.
     virtual int portNumber() const = 0;
 
-    // Toolbar buttons by number (1 to 21): 1 pressed, 0 released.
-    virtual int buttonValue(int button) const = 0;
-    virtual void setButtonValue(int button, int value) = 0;
+    // A toolbar button's value: 1 pressed, 0 released.
+    virtual int buttonValue(ToolButton button) const = 0;
+    virtual void setButtonValue(ToolButton button, int value) = 0;
 
     // The client area between the toolbar and the tips panel, in twips.
     virtual QSize scaleSize() const = 0;

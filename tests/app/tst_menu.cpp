@@ -73,7 +73,7 @@ protected:
 class WatchingHelp : public platform::HelpEngine {
 public:
     void showTopic(const QString&, const QString&, QWidget*) override {
-        button6 << (menu ? menu->buttonValue(6) : -1);
+        button6 << (menu ? menu->buttonValue(common::ToolButton::Aide) : -1);
     }
     void searchKeyword(const QString&, const QString&, QWidget*) override {}
     app::Menu* menu = nullptr;
@@ -261,7 +261,7 @@ void TestMenu::toolbar() {
 
 void TestMenu::loadState() {
     for (int button = 1; button <= 21; ++button)
-        QCOMPARE(menu_->buttonValue(button), button <= 2 ? 1 : 0);
+        QCOMPARE(menu_->buttonValue(common::ToolButton(button)), button <= 2 ? 1 : 0);
     QVERIFY(menu_->isVisible());
     QVERIFY(menu_->isOpen<calling::Agenda>());
     QVERIFY(!menu_->communicationEnCours());
@@ -420,18 +420,18 @@ void TestMenu::agendaCommandBringsForward() {
     calling::Agenda* directory = &menu_->open<calling::Agenda>();
     calling::Calvora& counter = menu_->open<calling::Calvora>();
     menu_->showChild(&counter);
-    menu_->setButtonValue(1, 0);
-    menu_->setButtonValue(2, 0);
+    menu_->setButtonValue(common::ToolButton::Agenda, 0);
+    menu_->setButtonValue(common::ToolButton::Lancer, 0);
     menu_->toolButton(1)->click();
     QCOMPARE(&menu_->open<calling::Agenda>(), directory);
     QCOMPARE(menu_->MDIClient->activeSubWindow(), menu_->subWindowOf(directory));
-    QCOMPARE(menu_->buttonValue(1), 1);
-    QCOMPARE(menu_->buttonValue(2), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Agenda), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Lancer), 1);
     // A click leaves the value to the command: a pressed button stays pressed.
     menu_->toolButton(1)->click();
-    QCOMPARE(menu_->buttonValue(1), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Agenda), 1);
     menu_->mnuAgenda->trigger();
-    QCOMPARE(menu_->buttonValue(1), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Agenda), 1);
 }
 
 void TestMenu::lancerToolbarEnablesStop_data() {
@@ -456,10 +456,10 @@ void TestMenu::lancerToolbarEnablesStop() {
     counter.Dest->setText(name);
     counter.Tel->setText(number);
     counter.cmdStop->setEnabled(!enabled);
-    menu_->setButtonValue(2, 0);
+    menu_->setButtonValue(common::ToolButton::Lancer, 0);
     menu_->toolButton(2)->click();
     QCOMPARE(counter.cmdStop->isEnabled(), enabled);
-    QCOMPARE(menu_->buttonValue(2), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Lancer), 1);
     // The menu item leaves the Stop button as it is.
     counter.cmdStop->setEnabled(!enabled);
     menu_->mnuLancer->trigger();
@@ -479,7 +479,7 @@ void TestMenu::counterCommandsShowFromMenuOnly() {
     QVERIFY(sub);
     menu_->hideChild(&counter);
     menu_->toolButton(button)->click();
-    QCOMPARE(menu_->buttonValue(button), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton(button)), 1);
     QVERIFY(!sub->isVisible());
     (button == 2 ? menu_->mnuLancer : menu_->mnuRapport)->trigger();
     QVERIFY(sub->isVisible());
@@ -537,7 +537,7 @@ void TestMenu::refusedDuringCall() {
     QCOMPARE(seen.line2, line2);
     QCOMPARE(seen.line3, line3);
     // Nothing else changes; the button stays pressed and the warning is only hidden.
-    QCOMPARE(menu_->buttonValue(button), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton(button)), 1);
     QVERIFY(menu_->erreur());
     QVERIFY(!menu_->erreur()->isVisible());
     QVERIFY(test_->prompter->messages.isEmpty());
@@ -555,7 +555,7 @@ void TestMenu::commandsWithoutCall_data() {
 void TestMenu::commandsWithoutCall() {
     QFETCH(int, button);
     menu_->toolButton(button)->click();
-    QCOMPARE(menu_->buttonValue(button), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton(button)), 1);
     QVERIFY(!menu_->erreur());
 }
 
@@ -627,14 +627,14 @@ void TestMenu::quit() {
     QCOMPARE(shown.buttons, platform::Buttons::YesNo);
     QCOMPARE(shown.icon, platform::Icon::Question);
     QCOMPARE(test_->endCalls, endCalls);
-    QCOMPARE(menu_->buttonValue(10), button10);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Quitter), button10);
 }
 
 void TestMenu::helpContentsThenSearch() {
     KeyRecorder keys;
     qApp->installEventFilter(&keys);
     menu_->toolButton(6)->click();
-    QCOMPARE(menu_->buttonValue(6), 0);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Aide), 0);
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&keys);
     QVERIFY(keys.f1Presses >= 1);
@@ -654,7 +654,7 @@ void TestMenu::helpContentsThenSearch() {
     QCOMPARE(requests[2].keyword, QStringLiteral("Sommaire"));
     QCOMPARE(menu_->dialog1().helpCommand, app::HelpDialog::HelpPartialKey);
     // No button changes for the search.
-    QCOMPARE(menu_->buttonValue(6), 0);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Aide), 0);
 }
 
 void TestMenu::helpSearchBeforeContents() {
@@ -670,7 +670,7 @@ void TestMenu::helpSearchBeforeContents() {
     QCOMPARE(requests.size(), 3);
     QCOMPARE(requests[2].kind, testing::HelpRequest::Topic);
     QCOMPARE(requests[2].keyword, QStringLiteral("Sommaire"));
-    QCOMPARE(menu_->buttonValue(6), 0);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Aide), 0);
 }
 
 void TestMenu::helpContentsPressesSixWhileRunning() {
@@ -680,7 +680,7 @@ void TestMenu::helpContentsPressesSixWhileRunning() {
     test_->services->help = std::move(watching);
     menu_->mnuSommaire->trigger();
     QCOMPARE(help->button6, QList<int>{1});
-    QCOMPARE(menu_->buttonValue(6), 0);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Aide), 0);
 }
 
 void TestMenu::reportFileContent_data() {
@@ -708,7 +708,7 @@ void TestMenu::reportFileContent() {
     else
         menu_->toolButton(4)->click();
 
-    QCOMPARE(menu_->buttonValue(4), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Contenu), 1);
     QVERIFY(test_->prompter->messages.isEmpty());
     // Eleven items a block, and one more where the name's comma splits its line.
     QCOMPARE(counter.List1->count(), 23);
@@ -728,7 +728,7 @@ void TestMenu::reportFileContent() {
 
 void TestMenu::reportFileMissing() {
     calling::Calvora& counter = menu_->open<calling::Calvora>();
-    menu_->setButtonValue(1, 0);
+    menu_->setButtonValue(common::ToolButton::Agenda, 0);
     menu_->toolButton(4)->click();
     QCOMPARE(test_->prompter->messages.size(), 1);
     const testing::ShownMessage& shown = test_->prompter->messages.first();
@@ -743,8 +743,8 @@ void TestMenu::reportFileMissing() {
     QCOMPARE(shown.icon, platform::Icon::Exclamation);
     QCOMPARE(shown.buttons, platform::Buttons::Ok);
     QCOMPARE(counter.List1->count(), 0);
-    QCOMPARE(menu_->buttonValue(1), 1);
-    QCOMPARE(menu_->buttonValue(4), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Agenda), 1);
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Contenu), 1);
     QVERIFY(menu_->open<calling::Agenda>().isVisible());
 }
 

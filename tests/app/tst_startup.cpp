@@ -141,8 +141,8 @@ void TestStartUp::completeProgramFolder() {
     QVERIFY(test.prompter->messages.isEmpty());
     QVERIFY(menu->isVisible());
     QVERIFY(menu->isOpen<calling::Agenda>());
-    QCOMPARE(menu->buttonValue(1), 1);
-    QCOMPARE(menu->buttonValue(2), 1);
+    QCOMPARE(menu->buttonValue(common::ToolButton::Agenda), 1);
+    QCOMPARE(menu->buttonValue(common::ToolButton::Lancer), 1);
     QCOMPARE(liveWindows(QStringLiteral("WaitForm")), 0);
     QCOMPARE(registryValue(QStringLiteral("Path")), folder.toLower());
 }

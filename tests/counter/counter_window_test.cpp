@@ -494,8 +494,8 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     dial(counter, QStringLiteral("Dupont, Émile"), QStringLiteral("0102030405"));
     counter.tickCompteur();
     counter.cmdStop->click();
-    frame_->setButtonValue(2, 1);
-    frame_->setButtonValue(4, 1);
+    frame_->setButtonValue(common::ToolButton::Lancer, 1);
+    frame_->setButtonValue(common::ToolButton::Contenu, 1);
     counter.bringForward(counter.Picture4);
     counter.cmdImprime->click();
 
@@ -514,9 +514,9 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     // Then back to the directory.
     QVERIFY(frame_->isOpen<calling::Calvora>());
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(1), 1);
+    QCOMPARE(frame_->buttonValue(common::ToolButton::Agenda), 1);
     for (int button : {2, 3, 4})
-        QCOMPARE(frame_->buttonValue(button), 0);
+        QCOMPARE(frame_->buttonValue(common::ToolButton(button)), 0);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -535,7 +535,7 @@ void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
     QVERIFY(frame_->test.printer->lines.isEmpty());
     QCOMPARE(frame_->test.printer->documents, 0);
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(1), 1);
+    QCOMPARE(frame_->buttonValue(common::ToolButton::Agenda), 1);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -546,7 +546,7 @@ void CounterWindowTest::printoutFailureShowsNothing() {
     counter.cmdImprime->click();
     QVERIFY(frame_->test.prompter->messages.isEmpty());
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(1), 1);
+    QCOMPARE(frame_->buttonValue(common::ToolButton::Agenda), 1);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -586,17 +586,17 @@ void CounterWindowTest::tipsFollowTheMouse() {
 
 void CounterWindowTest::escapeClosesOnlyWhileCloseIsEnabled() {
     calling::Calvora& counter = openWindows();
-    frame_->setButtonValue(2, 1);
-    frame_->setButtonValue(3, 1);
+    frame_->setButtonValue(common::ToolButton::Lancer, 1);
+    frame_->setButtonValue(common::ToolButton::Rapport, 1);
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     QTest::keyClick(&counter, Qt::Key_Escape);
     QVERIFY(frame_->isOpen<calling::Calvora>());
-    QCOMPARE(frame_->buttonValue(2), 1);
+    QCOMPARE(frame_->buttonValue(common::ToolButton::Lancer), 1);
     counter.cmdStop->click();
     QTest::keyClick(&counter, Qt::Key_Escape);
     QVERIFY(!frame_->isOpen<calling::Calvora>());
     for (int button : {2, 3, 4})
-        QCOMPARE(frame_->buttonValue(button), 0);
+        QCOMPARE(frame_->buttonValue(common::ToolButton(button)), 0);
 }
 
 void CounterWindowTest::enterPressesTheDefaultButton() {

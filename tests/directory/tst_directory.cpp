@@ -812,10 +812,10 @@ void DirectoryWindow::focusSelectsWholeText() {
 
 void DirectoryWindow::closeReleasesButtonOne() {
     Window w;
-    w.frame.setButtonValue(1, 1);
+    w.frame.setButtonValue(common::ToolButton::Agenda, 1);
     w.click(QStringLiteral("cmdFermer"));
     QVERIFY(!w.frame.isOpen<calling::Agenda>());
-    QCOMPARE(w.frame.buttonValue(1), 0);
+    QCOMPARE(w.frame.buttonValue(common::ToolButton::Agenda), 0);
     // Opening it again runs the load afresh.
     calling::Agenda& again = w.frame.open<calling::Agenda>();
     QCOMPARE(w.frame.loads<calling::Agenda>(), 2);

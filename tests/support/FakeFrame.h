@@ -25,8 +25,8 @@ public:
     bool communicationEnCours() const override { return enCours_; }
     void setCommunicationEnCours(bool enCours) override { enCours_ = enCours; }
     int portNumber() const override { return port; }
-    int buttonValue(int button) const override { return buttons_.value(button, 0); }
-    void setButtonValue(int button, int value) override { buttons_[button] = value; }
+    int buttonValue(common::ToolButton button) const override { return buttons_.value(button, 0); }
+    void setButtonValue(common::ToolButton button, int value) override { buttons_[button] = value; }
     QSize scaleSize() const override { return client; }
     QString dateDuJour() const override { return dateDuJour_; }
     void setDateDuJour(const QString& day) override { dateDuJour_ = day; }
@@ -51,7 +51,7 @@ protected:
 private:
     QString tip_;
     bool enCours_ = false;
-    QMap<int, int> buttons_;
+    QMap<common::ToolButton, int> buttons_;
     QString dateDuJour_;
     bool etatFlash_ = false;
     QMap<std::type_index, int> made_;
