@@ -222,6 +222,12 @@ void Agenda::buildControls() {
         {this}, [this](const QString& tip) { frame_.setTip(tip); });
 }
 
+void Agenda::setCallCommandsEnabled(bool enabled) {
+    for (QPushButton* button :
+         {cmdAjouter, cmdEnregistrer, cmdSupprimer, cmdModifier, cmdAnnuler, CmdMAJ, cmdComposer})
+        button->setEnabled(enabled);
+}
+
 QList<QPushButton*> Agenda::commandButtons() const {
     return {cmdAjouter, cmdEnregistrer, cmdSupprimer, cmdModifier, cmdAnnuler,
             CmdMAJ,     cmdComposer,    cmdAide,      BtnPremier,  BtnPrecedent,

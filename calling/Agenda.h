@@ -41,6 +41,9 @@ public:
     // One tick of TimerFlash: the empty-directory notice blinks.
     void flash();
 
+    // The commands that edit the directory or dial, locked while a call is counted.
+    void setCallCommandsEnabled(bool enabled);
+
     // The fourteen command buttons, in the order of the window.
     QList<QPushButton*> commandButtons() const;
 

@@ -382,11 +382,7 @@ void Calvora::onStop() {
     cmdFermer->setEnabled(true);
     frame_.setCommunicationEnCours(false);
 
-    Agenda& agenda = frame_.open<Agenda>();
-    for (QPushButton* button :
-         {agenda.cmdAjouter, agenda.cmdEnregistrer, agenda.cmdSupprimer, agenda.cmdModifier,
-          agenda.cmdAnnuler, agenda.CmdMAJ, agenda.cmdComposer})
-        button->setEnabled(true);
+    frame_.open<Agenda>().setCallCommandsEnabled(true);
 
     Label18->setText(jour_.DateDuJour.toUpper());
     Label20->setText(HD->text());

@@ -149,10 +149,7 @@ void Dialer::handOver(Agenda& agenda) {
     putFirstInTabOrder(&compteur, compteur.cmdStop);
     compteur.cmdStop->setFocus();
     compteur.cmdFermer->setEnabled(false);
-    for (QPushButton* button :
-         {agenda.cmdAjouter, agenda.cmdSupprimer, agenda.cmdModifier, agenda.cmdEnregistrer,
-          agenda.cmdAnnuler, agenda.CmdMAJ, agenda.cmdComposer})
-        button->setEnabled(false);
+    agenda.setCallCommandsEnabled(false);
 }
 
 } // namespace calling
