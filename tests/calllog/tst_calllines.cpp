@@ -1,0 +1,100 @@
+#include "calllog/CallLines.h"
+#include "calllog/ListingHelp.h"
+#include "common/Look.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCallLines : public QObject {
+    Q_OBJECT
+private slots:
+    void linesAndKeys();
+    void appendTellsTheViewOnce();
+    void rulerSetsTheSidewaysExtent();
+    void helpFileFoundFromAnyFolder();
+};
+
+void TestCallLines::linesAndKeys() {
+    calllog::CallLines lines;
+    lines.append(40000, QStringLiteral("Zoé   (01 02)"));
+    lines.append(7, QString());
+    lines.append(3, QStringLiteral("Émile"));
+    lines.endAppend();
+    QCOMPARE(lines.rowCount(), 3);
+    QCOMPARE(lines.idxAt(0), 40000);
+    QCOMPARE(lines.idxAt(2), 3);
+    QCOMPARE(lines.data(lines.index(0)).toString(), QStringLiteral("Zoé   (01 02)"));
+    QCOMPARE(lines.data(lines.index(1)).toString(), QString());
+    QCOMPARE(lines.line(2), QStringLiteral("Émile"));
+    lines.clear();
+    QCOMPARE(lines.rowCount(), 0);
+}
+
+void TestCallLines::appendTellsTheViewOnce() {
+    calllog::CallLines lines;
+    QSignalSpy inserted(&lines, &QAbstractItemModel::rowsInserted);
+    for (int i = 0; i < 1000; ++i)
+        lines.append(i, QString::number(i));
+    QCOMPARE(lines.rowCount(), 0); // not told yet
+    lines.endAppend();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 999);
+    QCOMPARE(lines.rowCount(), 1000);
+}
+
+void TestCallLines::rulerSetsTheSidewaysExtent() {
+    QWidget window;
+    window.setFont(common::sansSerif(8.25, true));
+    auto* view = new QListView(&window);
+    view->setUniformItemSizes(true);
+    view->setFont(common::sansSerif(8.25));
+    view->setGeometry(0, 0, 120, 200);
+    calllog::CallLines lines;
+    view->setModel(&lines);
+    for (int i = 0; i < 50; ++i)
+        lines.append(i, QStringLiteral("court"));
+    lines.endAppend();
+    window.show();
+
+    common::applyListRuler(&window, view, common::LongRuler);
+    QFont measured = window.font();
+    measured.setPointSizeF(view->font().pointSizeF());
+    const int width = QFontMetrics(measured).horizontalAdvance(common::LongRuler);
+    QVERIFY(width > view->viewport()->width());
+    QCoreApplication::processEvents();
+    QCOMPARE(view->horizontalScrollBar()->maximum(), width - view->viewport()->width());
+    // The window keeps its own font.
+    QVERIFY(window.font().bold());
+}
+
+void TestCallLines::helpFileFoundFromAnyFolder() {
+    QTemporaryDir top;
+    const QString program = top.filePath(QStringLiteral("a/b"));
+    QVERIFY(QDir().mkpath(program + QStringLiteral("/Help")));
+    QVERIFY(QDir().mkpath(top.filePath(QStringLiteral("elsewhere"))));
+    const QString inProgram = program + QStringLiteral("/Help/Calvora.hlp");
+    QFile(inProgram).open(QIODevice::WriteOnly);
+
+    // From the program folder itself, from two folders below one holding Help, from elsewhere.
+    QCOMPARE(calllog::listingHelpFile(program, program), inProgram);
+    QVERIFY(QDir().mkpath(program + QStringLiteral("/x/y")));
+    QCOMPARE(QFileInfo(calllog::listingHelpFile(program + QStringLiteral("/x/y"),
+                                                top.filePath(QStringLiteral("none"))))
+                 .canonicalFilePath(),
+             QFileInfo(inProgram).canonicalFilePath());
+    QCOMPARE(calllog::listingHelpFile(top.filePath(QStringLiteral("elsewhere")), program),
+             inProgram);
+    // Nowhere: the current directory's, for the viewer to report.
+    QCOMPARE(calllog::listingHelpFile(top.filePath(QStringLiteral("elsewhere")),
+                                      top.filePath(QStringLiteral("none"))),
+             top.filePath(QStringLiteral("elsewhere/Help/Calvora.hlp")));
+}
+
+QTEST_MAIN(TestCallLines)
+#include "tst_calllines.moc"
