@@ -261,4 +261,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TextTest)
-#include "tst_text.moc"
+#include "tst_frenchtext.moc"

@@ -1,4 +1,5 @@
 #include "support/DirectoryFolder.h"
+#include "support/DirectoryStates.h"
 #include "support/FakeFrame.h"
 #include "support/FakeModem.h"
 
@@ -68,13 +69,8 @@ struct Dial {
     }
 
     QList<testing::ShownMessage>& messages() { return frame.test.prompter->messages; }
-    QString enabled() const {
-        QString states;
-        for (QPushButton* command : agenda.commandButtons())
-            states += command->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        return states;
-    }
-    bool locked() const { return agenda.Text1->isReadOnly() && agenda.Text2->isReadOnly(); }
+    QString enabled() const { return testing::commandStates(agenda); }
+    bool locked() const { return testing::boxesLocked(agenda); }
 
     testing::FakeModem modem;
     testing::DirectoryFolder folder;

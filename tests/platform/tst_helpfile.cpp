@@ -308,4 +308,4 @@ void TestHelpFile::shippedFileIsComplete() {
 }
 
 QTEST_GUILESS_MAIN(TestHelpFile)
-#include "test_help_file.moc"
+#include "tst_helpfile.moc"

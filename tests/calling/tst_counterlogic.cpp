@@ -321,4 +321,4 @@ void CounterLogicTest::readFileStatuses() {
 }
 
 QTEST_GUILESS_MAIN(CounterLogicTest)
-#include "counter_logic_test.moc"
+#include "tst_counterlogic.moc"

@@ -1,4 +1,5 @@
 #include "support/DirectoryFolder.h"
+#include "support/DirectoryStates.h"
 #include "support/FakeFrame.h"
 
 #include "calling/Agenda.h"
@@ -65,13 +66,8 @@ struct Window {
     }
     Correspondent boxes() const { return {agenda.Text1->text(), agenda.Text2->text()}; }
     // The enabled states of the fourteen command buttons, "1" for enabled.
-    QString enabled() const {
-        QString states;
-        for (QPushButton* command : agenda.commandButtons())
-            states += command->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        return states;
-    }
-    bool locked() const { return agenda.Text1->isReadOnly() && agenda.Text2->isReadOnly(); }
+    QString enabled() const { return testing::commandStates(agenda); }
+    bool locked() const { return testing::boxesLocked(agenda); }
     void selectLine(int row) { agenda.List1->setCurrentRow(row); }
     // Enables the seven buttons that a dial disabled, as the counter's stop does.
     void counterStop() {

@@ -276,4 +276,4 @@ void TestHelpViewer::windowNeverBlocksTheCaller() {
 }
 
 QTEST_MAIN(TestHelpViewer)
-#include "test_help_viewer.moc"
+#include "tst_helpviewer.moc"

@@ -283,4 +283,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(FileLayerTest)
-#include "tst_storage_filelayer.moc"
+#include "tst_filelayer.moc"

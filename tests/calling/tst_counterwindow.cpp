@@ -650,4 +650,4 @@ void CounterWindowTest::onlyTheDialPressesGo() {
 }
 
 QTEST_MAIN(CounterWindowTest)
-#include "counter_window_test.moc"
+#include "tst_counterwindow.moc"
