@@ -3,6 +3,7 @@
 #include "common/ReportFormula.h"
 #include "common/ReportTemplate.h"
 #include "storage/Database.h"
+#include "storage/FrenchSql.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +113,7 @@ QString quoted(const QString& name) {
 
 QString collated(const Column& c) {
     return c.text ? quoted(c.name) + QStringLiteral(" COLLATE ") +
-                        QString::fromLatin1(storage::FrenchCollation)
+                        QString::fromLatin1(storage::engine::FrenchCollation)
                   : quoted(c.name);
 }
 

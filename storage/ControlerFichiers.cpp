@@ -2,8 +2,9 @@
 
 #include "common/MessageText.h"
 #include "platform/Services.h"
-#include "storage/Database.h"
+#include "storage/EngineError.h"
 #include "storage/Paths.h"
+#include "storage/Schemas.h"
 
 #include <QFileInfo>
 

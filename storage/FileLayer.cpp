@@ -1,4 +1,4 @@
-#include "storage/EngineSupport.h"
+#include "storage/FileLayer.h"
 
 #include <sqlite3.h>
 

@@ -22,7 +22,7 @@ inline const QStringList ReportTemplates{
     QStringLiteral("EtatDate.rpt"),   QStringLiteral("EtatHeure.rpt")};
 
 // The program folder, a data folder and a file name joined (with "/" inside the program;
-// shown to the user through QDir::toNativeSeparators).
+// shown to the user through shownPath).
 inline QString dataPath(const QString& programFolder, const QString& folder, const QString& file) {
     return QDir::cleanPath(programFolder + QLatin1Char('/') + folder + QLatin1Char('/') + file);
 }
@@ -46,9 +46,14 @@ inline QString printPath(const QString& p, const QString& name) {
     return dataPath(p, QStringLiteral("Print"), name);
 }
 
-// The program folder as shown in messages, with the platform's separators.
+// A path (of a file or a folder) as messages show it, with the platform's separators.
+inline QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// The program folder as shown in messages.
 inline QString shownFolder(const QString& programFolder) {
-    return QDir::toNativeSeparators(programFolder);
+    return shownPath(programFolder);
 }
 
 // A data folder as the messages show it: the program folder, a separator, the folder and a

@@ -1,8 +1,10 @@
-#include "storage/Database.h"
+#include "storage/Schemas.h"
 
-#include "storage/EngineSupport.h"
+#include "storage/Connection.h"
+#include "storage/EngineError.h"
+#include "storage/Paths.h"
+#include "storage/Transaction.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -45,7 +47,7 @@ QByteArray directorySchema() {
 [[noreturn]] void cannotCreate(const QString& path, const QString& reason) {
     throw EngineError(EngineError::CannotCreate,
                       QStringLiteral("Impossible de créer la base de données « %1 » : %2.")
-                          .arg(QDir::toNativeSeparators(path), reason));
+                          .arg(shownPath(path), reason));
 }
 
 void removeFiles(const QString& path) {
@@ -62,11 +64,10 @@ QString creationObstacle(const QString& path, const QFile& attempt) {
         return QStringLiteral("un fichier de ce nom existe déjà");
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir())
-        return QStringLiteral("le dossier « %1 » n'existe pas")
-            .arg(QDir::toNativeSeparators(folder.filePath()));
+        return QStringLiteral("le dossier « %1 » n'existe pas").arg(shownPath(folder.filePath()));
     if (!folder.isWritable())
         return QStringLiteral("l'écriture est refusée dans le dossier « %1 »")
-            .arg(QDir::toNativeSeparators(folder.filePath()));
+            .arg(shownPath(folder.filePath()));
     return attempt.errorString();
 }
 
@@ -78,29 +79,18 @@ void createDatabase(const QString& path, const QByteArray& schema) {
             cannotCreate(path, creationObstacle(path, file));
     }
 
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    QString failure;
-    if (rc == SQLITE_OK) {
-        engine::prepareHandle(db);
-        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    try {
+        engine::Connection connection(path, engine::Connection::Access::ReadWrite);
+        connection.execute("PRAGMA synchronous=FULL");
         // One transaction: a failure leaves no half-made schema.
-        const QByteArray script = "BEGIN;\n" + schema + "COMMIT;";
-        char* error = nullptr;
-        rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &error);
-        if (rc != SQLITE_OK) {
-            failure = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
-            sqlite3_free(error);
-        } else {
-            sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        }
-    } else {
-        failure = QString::fromUtf8(sqlite3_errstr(rc));
-    }
-    sqlite3_close_v2(db);
-    if (!failure.isEmpty()) {
+        engine::Transaction transaction(connection.get(), path);
+        connection.execute(schema.constData());
+        transaction.commit();
+        // Like every handle, the creation leaves a file on read-only media in its mode.
+        sqlite3_exec(connection.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    } catch (const EngineError& error) {
         removeFiles(path);
-        cannotCreate(path, failure);
+        cannotCreate(path, error.message());
     }
 }
 

@@ -1,6 +1,6 @@
 #include "storage/SelectText.h"
 
-#include "storage/Database.h"
+#include "storage/EngineError.h"
 
 namespace storage {
 

@@ -1,6 +1,7 @@
 // The two new databases as any SQLite client sees them: no collation or function of ours
 // registered here.
 #include "storage/Database.h"
+#include "storage/FrenchSql.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -110,7 +111,8 @@ private slots:
                 raw.rows(QStringLiteral("SELECT group_concat(sql, ' ') FROM sqlite_master"))
                     .join(QString());
             QVERIFY(!schema.isEmpty());
-            QVERIFY2(!schema.contains(QLatin1String(storage::FrenchCollation), Qt::CaseInsensitive),
+            QVERIFY2(!schema.contains(QLatin1String(storage::engine::FrenchCollation),
+                                      Qt::CaseInsensitive),
                      qPrintable(schema));
         }
     }

@@ -1,47 +1,13 @@
-#include "storage/EngineSupport.h"
+#include "storage/SqliteErrors.h"
 
-#include "storage/FrenchText.h"
-
-#include <QDir>
+#include "storage/Paths.h"
+#include "storage/TableSchema.h"
 
 #include <sqlite3.h>
 
 namespace storage::engine {
 
 namespace {
-
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
-int frenchCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
-    return french::compare(std::string_view(static_cast<const char*>(a), std::size_t(sizeA)),
-                           std::string_view(static_cast<const char*>(b), std::size_t(sizeB)));
-}
-
-std::string_view textOf(sqlite3_value* value) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    const int size = sqlite3_value_bytes(value);
-    return text ? std::string_view(text, std::size_t(size)) : std::string_view();
-}
-
-// calvora_like(value, pattern); SQLite keeps the compiled pattern for the whole statement.
-void frenchLike(sqlite3_context* context, int, sqlite3_value** arguments) {
-    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL ||
-        sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const auto* kept = static_cast<const french::Pattern*>(sqlite3_get_auxdata(context, 1));
-    if (kept) {
-        sqlite3_result_int(context, kept->matches(textOf(arguments[0])) ? 1 : 0);
-        return;
-    }
-    auto* pattern = new french::Pattern(textOf(arguments[1]));
-    sqlite3_result_int(context, pattern->matches(textOf(arguments[0])) ? 1 : 0);
-    sqlite3_set_auxdata(context, 1, pattern,
-                        [](void* p) { delete static_cast<french::Pattern*>(p); });
-}
 
 // "UNIQUE constraint failed: Agenda.Num" gives "Num".
 QString failedField(const QString& text) {
@@ -57,7 +23,7 @@ QString failedField(const QString& text) {
     return tail.section(QLatin1Char(','), 0, 0).trimmed();
 }
 
-EngineError constraintError(int extended, const QString& text, const Table* table) {
+EngineError constraintError(int extended, const QString& text, const TableSchema* table) {
     const QString tableName = table ? table->name : QString();
     switch (extended) {
     case SQLITE_CONSTRAINT_UNIQUE:
@@ -109,65 +75,24 @@ EngineError constraintError(int extended, const QString& text, const Table* tabl
 
 } // namespace
 
-int Table::find(const QString& field) const {
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(field, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+void noSuchTable(const QString& path, const QString& table) {
+    throw EngineError(EngineError::NotADatabase,
+                      QStringLiteral("La base de données « %1 » ne contient pas de table « %2 ».")
+                          .arg(shownPath(path), table));
 }
 
-Statement::Statement(sqlite3* db, const QByteArray& sql, const QString& path, bool persistent) {
-    const int rc =
-        sqlite3_prepare_v3(db, sql.constData(), int(sql.size()),
-                           persistent ? SQLITE_PREPARE_PERSISTENT : 0, &statement_, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(statement_);
-        statement_ = nullptr;
-        throw engineError(db, rc, path);
-    }
-}
-
-Statement::~Statement() {
-    sqlite3_finalize(statement_);
-}
-
-Statement::Statement(Statement&& other) noexcept
-    : statement_(other.statement_) {
-    other.statement_ = nullptr;
-}
-
-Statement& Statement::operator=(Statement&& other) noexcept {
-    if (this != &other) {
-        sqlite3_finalize(statement_);
-        statement_ = other.statement_;
-        other.statement_ = nullptr;
-    }
-    return *this;
-}
-
-void Statement::reset() {
-    sqlite3_finalize(statement_);
-    statement_ = nullptr;
-}
-
-void prepareHandle(sqlite3* db) {
-    // Another handle or process writing waits its turn instead of failing.
-    sqlite3_busy_timeout(db, 10000);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_create_collation_v2(db, FrenchCollation, SQLITE_UTF8, nullptr, frenchCollation,
-                                nullptr);
-    sqlite3_create_function_v2(db, LikeFunction.constData(), 2,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                               frenchLike, nullptr, nullptr, nullptr);
+void noCurrentRecord() {
+    throw EngineError(EngineError::NoCurrentRecord,
+                      QStringLiteral("Aucun enregistrement en cours."));
 }
 
 EngineError notADatabase(const QString& path) {
     return EngineError(EngineError::NotADatabase,
                        QStringLiteral("Le fichier « %1 » n'est pas une base de données reconnue.")
-                           .arg(shown(path)));
+                           .arg(shownPath(path)));
 }
 
-EngineError engineError(sqlite3* db, int rc, const QString& path, const Table* table) {
+EngineError engineError(sqlite3* db, int rc, const QString& path, const TableSchema* table) {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     switch (rc & 0xff) {
@@ -177,7 +102,7 @@ EngineError engineError(sqlite3* db, int rc, const QString& path, const Table* t
                            QStringLiteral("La base de données « %1 » est verrouillée par un autre "
                                           "utilisateur ou un autre programme ; réessayez plus "
                                           "tard.")
-                               .arg(shown(path)));
+                               .arg(shownPath(path)));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return notADatabase(path);
@@ -186,23 +111,23 @@ EngineError engineError(sqlite3* db, int rc, const QString& path, const Table* t
     case SQLITE_CANTOPEN:
         return EngineError(
             EngineError::Other,
-            QStringLiteral("Le fichier « %1 » ne peut pas être ouvert.").arg(shown(path)));
+            QStringLiteral("Le fichier « %1 » ne peut pas être ouvert.").arg(shownPath(path)));
     case SQLITE_READONLY:
         return EngineError(
             EngineError::Other,
-            QStringLiteral("La base de données « %1 » est en lecture seule.").arg(shown(path)));
+            QStringLiteral("La base de données « %1 » est en lecture seule.").arg(shownPath(path)));
     case SQLITE_FULL:
         return EngineError(EngineError::Other,
                            QStringLiteral("Le disque est plein : impossible d'écrire dans « %1 ».")
-                               .arg(shown(path)));
+                               .arg(shownPath(path)));
     case SQLITE_IOERR:
-        return EngineError(
-            EngineError::Other,
-            QStringLiteral("Erreur de lecture ou d'écriture du fichier « %1 ».").arg(shown(path)));
+        return EngineError(EngineError::Other,
+                           QStringLiteral("Erreur de lecture ou d'écriture du fichier « %1 ».")
+                               .arg(shownPath(path)));
     default:
         return EngineError(
             EngineError::Other,
-            QStringLiteral("Erreur de la base de données « %1 » : %2.").arg(shown(path), text));
+            QStringLiteral("Erreur de la base de données « %1 » : %2.").arg(shownPath(path), text));
     }
 }
 

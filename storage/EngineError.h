@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace storage {
+
+// A failure of the database engine: a number and a French message, shown as they stand.
+class EngineError : public std::runtime_error {
+public:
+    enum Code {
+        FileNotFound = 3024,    // the database file does not exist
+        NotADatabase = 3343,    // the file is not a database (or holds no such table)
+        Locked = 3260,          // another handle kept the file locked too long
+        DuplicateKey = 3022,    // a unique index would repeat a value
+        RequiredField = 3314,   // a required field left empty
+        TextTooLong = 3163,     // a text longer than its field
+        NoCurrentRecord = 3021, // no record is current
+        CannotCreate = 3044,    // the file could not be created
+        BadQuery = 3075,        // a query the engine does not understand
+        EmptyText = 3315,       // an empty text in a field that refuses one
+        ReadOnly = 3027,        // an edit through a read-only record set
+        NoEdit = 3020,          // a field set or an update with no addition or change begun
+        UnknownField = 3265,    // no field of that name or position
+        Closed = 3420,          // a record set used after it was closed
+        Other = 3000,
+    };
+
+    EngineError(int number, const QString& message);
+    int number() const { return number_; }
+    const QString& message() const { return message_; }
+
+private:
+    int number_;
+    QString message_;
+};
+
+} // namespace storage

@@ -1,0 +1,166 @@
+#include "storage/KeyScan.h"
+
+#include "storage/EngineError.h"
+#include "storage/RecordOrder.h"
+#include "storage/SqliteErrors.h"
+#include "storage/Statement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace storage::engine {
+
+namespace {
+
+// An upper bound of the number of records, to size the scan's arrays at once (untouched
+// capacity costs nothing).
+std::size_t expectedRecords(sqlite3* db, const QString& path, const TableSchema& table) {
+    Statement statement(db, "SELECT max(rowid) - min(rowid) + 1 FROM " + table.quoted, path);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        return 0;
+    return std::size_t(std::clamp<qint64>(sqlite3_column_int64(statement.get(), 0), 0, 1 << 26));
+}
+
+SortValue sortValue(sqlite3_stmt* statement, int column) {
+    SortValue value;
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        value.type = SortValue::Type::Integer;
+        value.integer = sqlite3_column_int64(statement, column);
+        break;
+    case SQLITE_FLOAT:
+        value.type = SortValue::Type::Real;
+        value.real = sqlite3_column_double(statement, column);
+        break;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        value.type = SortValue::Type::Text;
+        value.bytes = std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column)));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        value.type = SortValue::Type::Blob;
+        value.bytes = std::string_view(blob ? blob : "",
+                                       std::size_t(sqlite3_column_bytes(statement, column)));
+        break;
+    }
+    default:
+        break;
+    }
+    return value;
+}
+
+} // namespace
+
+void prepareLargeReads(sqlite3* db) {
+    sqlite3_int64 mapped = -1; // asks for the current size without changing it
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &mapped) == SQLITE_OK &&
+        mapped > 0)
+        return;
+    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+}
+
+ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
+                    const ScanRequest& request, const std::vector<int>* fields) {
+    // After the record's key every record differs: later sort fields change nothing.
+    std::vector<SortKey> order = request.order;
+    bool keyDescending = false;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (table.fields[std::size_t(order[i].field)].recordKey) {
+            keyDescending = order[i].descending;
+            order.resize(i);
+            break;
+        }
+    }
+
+    QByteArray sql = "SELECT rowid";
+    const int fieldCount = fields ? int(fields->size()) : 0;
+    std::vector<bool> keyColumns;
+    if (fields) {
+        for (int field : *fields) {
+            const FieldSchema& column = table.fields[std::size_t(field)];
+            sql += ", " + (column.recordKey ? QByteArray("NULL") : column.quoted);
+            keyColumns.push_back(column.recordKey);
+        }
+    }
+    std::vector<int> sortColumns; // the result column of each sort key
+    int nextColumn = 1 + fieldCount;
+    for (const SortKey& key : order) {
+        const auto found = fields ? std::find(fields->begin(), fields->end(), key.field)
+                                  : std::vector<int>::const_iterator();
+        if (fields && found != fields->end()) {
+            sortColumns.push_back(1 + int(found - fields->begin()));
+        } else {
+            sql += ", " + table.fields[std::size_t(key.field)].quoted;
+            sortColumns.push_back(nextColumn++);
+        }
+    }
+    sql += " FROM " + table.quoted + request.condition + " ORDER BY rowid";
+    Statement statement(db, sql, path);
+    for (int i = 0; i < request.values.size(); ++i)
+        bindValue(statement.get(), i + 1, request.values[i]);
+
+    const std::size_t width = order.size();
+    const std::size_t expected = expectedRecords(db, path, table);
+    ScanResult result;
+    std::vector<qint64>& rowids = result.keys;
+    rowids.reserve(expected);
+    std::vector<const char*> records;
+    if (fields) {
+        result.rows = std::make_unique<RowCopy>();
+        records.reserve(expected);
+    }
+    std::vector<bool> descending;
+    for (const SortKey& key : order)
+        descending.push_back(key.descending);
+    // The scan runs in rowid order, so records that tie come in the order of their keys.
+    RecordOrder sorter(descending, keyDescending);
+    sorter.reserve(expected);
+    std::vector<SortValue> values(width);
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        rowids.push_back(sqlite3_column_int64(statement.get(), 0));
+        if (fields)
+            records.push_back(result.rows->append(statement.get(), 1, fieldCount, keyColumns));
+        for (std::size_t k = 0; k < width; ++k)
+            values[k] = sortValue(statement.get(), sortColumns[k]);
+        sorter.add(values.data());
+    }
+    if (rc != SQLITE_DONE)
+        throw engineError(db, rc, path);
+    statement.finalize();
+    if (rowids.size() > std::numeric_limits<std::uint32_t>::max())
+        throw EngineError(
+            EngineError::Other,
+            QStringLiteral("Trop d'enregistrements dans la table « %1 ».").arg(table.name));
+
+    // The arrays were sized for the whole table: a search finds far fewer.
+    if (rowids.size() < rowids.capacity() / 2) {
+        rowids.shrink_to_fit();
+        records.shrink_to_fit();
+    }
+    if (width == 0 && !keyDescending) {
+        if (fields)
+            result.rows->records = std::move(records);
+        return result;
+    }
+
+    const std::vector<std::uint32_t> positions = sorter.positions();
+    std::vector<qint64> sortedKeys;
+    sortedKeys.reserve(positions.size());
+    for (std::uint32_t p : positions)
+        sortedKeys.push_back(rowids[p]);
+    rowids.swap(sortedKeys);
+    if (fields) {
+        result.rows->records.reserve(positions.size());
+        for (std::uint32_t p : positions)
+            result.rows->records.push_back(records[p]);
+    }
+    return result;
+}
+
+} // namespace storage::engine

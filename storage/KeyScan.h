@@ -1,0 +1,46 @@
+#pragma once
+
+#include "storage/RowCopy.h"
+#include "storage/TableSchema.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+// Inside storage/ only: the one scan that opens a record set.
+namespace storage::engine {
+
+struct SortKey {
+    int field; // position in the table
+    bool descending = false;
+};
+
+// Which records of a table, in which order.
+struct ScanRequest {
+    QByteArray condition; // " WHERE ..." with ?1, ?2 standing for the values; empty for all
+    QVariantList values;
+    std::vector<SortKey> order; // records that tie on every key come in the order of their keys
+};
+
+struct ScanResult {
+    std::vector<qint64> keys;      // the records' keys (rowids), in order
+    std::unique_ptr<RowCopy> rows; // their fields, when asked for
+};
+
+// Reads over many records go through memory-mapped pages and a larger page cache, set up on a
+// handle's first such read: a handle that only stores a record does without them.
+void prepareLargeReads(sqlite3* db);
+
+// The keys of the records that the condition admits, in the order asked, and, when fields is
+// given (table positions, at most RowCopy::MaxFields), a copy of those fields. Sorting is done
+// here rather than by SQLite: one scan reads each sort value, and the records are put in order
+// by a RecordOrder. Throws EngineError.
+ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
+                    const ScanRequest& request, const std::vector<int>* fields);
+
+} // namespace storage::engine

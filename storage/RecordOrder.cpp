@@ -1,0 +1,270 @@
+#include "storage/RecordOrder.h"
+
+#include "storage/FrenchText.h"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+
+namespace storage::engine {
+
+namespace {
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+void shiftIn(std::uint64_t& high, std::uint64_t& low, int bits, std::uint64_t value) {
+    if (bits == 0)
+        return;
+    high = (high << bits) | (low >> (64 - bits));
+    low = (low << bits) | value;
+}
+
+// Sorts the records' entries and gives the records' places in that order.
+template <typename Entry, typename Fill, typename PlaceOf>
+std::vector<std::uint32_t> sortedPlaces(std::size_t count, Fill fill, PlaceOf placeOf) {
+    std::vector<Entry> entries;
+    entries.reserve(count);
+    for (std::size_t r = 0; r < count; ++r)
+        entries.push_back(fill(r));
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::uint32_t> places;
+    places.reserve(count);
+    for (const Entry& entry : entries)
+        places.push_back(placeOf(entry));
+    return places;
+}
+
+} // namespace
+
+// The distinct values met in one sort field, then their ranks.
+class RecordOrder::FieldRanks {
+public:
+    // The id of the value (0 for NULL).
+    std::uint32_t add(const SortValue& value) {
+        switch (value.type) {
+        case SortValue::Type::Integer: {
+            auto [it, added] = integers_.try_emplace(value.integer, nextId());
+            if (added)
+                values_.push_back({SortValue::Type::Integer, value.integer, 0, nullptr});
+            return it->second;
+        }
+        case SortValue::Type::Real: {
+            auto [it, added] = reals_.try_emplace(value.real, nextId());
+            if (added)
+                values_.push_back({SortValue::Type::Real, 0, value.real, nullptr});
+            return it->second;
+        }
+        case SortValue::Type::Text:
+            return lookUp(texts_, value.bytes, SortValue::Type::Text);
+        case SortValue::Type::Blob:
+            return lookUp(blobs_, value.bytes, SortValue::Type::Blob);
+        case SortValue::Type::Null:
+            break;
+        }
+        return 0;
+    }
+
+    // rank[id], NULL (id 0) ranking first; maxRank receives the greatest rank.
+    std::vector<std::uint32_t> ranks(std::uint32_t& maxRank) const {
+        std::vector<std::uint32_t> rank(values_.size() + 1, 0);
+        std::uint32_t next = 1;
+        std::vector<std::uint32_t> numbers, texts, blobs;
+        for (std::uint32_t id = 1; id <= values_.size(); ++id) {
+            const SortValue::Type type = values_[id - 1].type;
+            (type == SortValue::Type::Text   ? texts
+             : type == SortValue::Type::Blob ? blobs
+                                             : numbers)
+                .push_back(id);
+        }
+        auto numberLess = [&](std::uint32_t x, std::uint32_t y) {
+            const Value& a = values_[x - 1];
+            const Value& b = values_[y - 1];
+            const bool integers =
+                a.type == SortValue::Type::Integer && b.type == SortValue::Type::Integer;
+            if (integers)
+                return a.integer < b.integer;
+            const long double u =
+                a.type == SortValue::Type::Integer ? (long double)a.integer : a.real;
+            const long double v =
+                b.type == SortValue::Type::Integer ? (long double)b.integer : b.real;
+            return u < v;
+        };
+        assignRanks(numbers, numberLess, rank, next);
+
+        std::vector<std::string_view> views;
+        views.reserve(texts.size());
+        for (std::uint32_t id : texts)
+            views.push_back(*values_[id - 1].bytes);
+        std::uint32_t textRanks = 0;
+        const std::vector<std::uint32_t> french = french::rankTexts(views, &textRanks);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            rank[texts[i]] = next + french[i];
+        next += textRanks;
+
+        auto blobLess = [&](std::uint32_t x, std::uint32_t y) {
+            return *values_[x - 1].bytes < *values_[y - 1].bytes;
+        };
+        assignRanks(blobs, blobLess, rank, next);
+        maxRank = next - 1;
+        return rank;
+    }
+
+private:
+    struct Value {
+        SortValue::Type type;
+        qint64 integer;
+        double real;
+        const std::string* bytes;
+    };
+    using TextMap = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+
+    std::uint32_t nextId() const { return std::uint32_t(values_.size() + 1); }
+
+    std::uint32_t lookUp(TextMap& map, std::string_view view, SortValue::Type type) {
+        const auto found = map.find(view);
+        if (found != map.end())
+            return found->second;
+        const auto [it, added] = map.emplace(std::string(view), nextId());
+        values_.push_back({type, 0, 0, &it->first});
+        return it->second;
+    }
+
+    template <typename Less>
+    static void assignRanks(std::vector<std::uint32_t>& ids, Less less,
+                            std::vector<std::uint32_t>& rank, std::uint32_t& next) {
+        std::sort(ids.begin(), ids.end(), less);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (i > 0 && less(ids[i - 1], ids[i]))
+                ++next;
+            rank[ids[i]] = next;
+        }
+        if (!ids.empty())
+            ++next;
+    }
+
+    TextMap texts_;
+    TextMap blobs_;
+    std::unordered_map<qint64, std::uint32_t> integers_;
+    std::unordered_map<double, std::uint32_t> reals_;
+    std::vector<Value> values_; // by id - 1
+};
+
+RecordOrder::RecordOrder(std::vector<bool> descending, bool reverseTies)
+    : descending_(std::move(descending))
+    , reverseTies_(reverseTies) {
+    for (std::size_t k = 0; k < descending_.size(); ++k)
+        fields_.push_back(std::make_unique<FieldRanks>());
+}
+
+RecordOrder::~RecordOrder() = default;
+
+void RecordOrder::reserve(std::size_t records) {
+    ids_.reserve(records * fields_.size());
+}
+
+void RecordOrder::add(const SortValue* values) {
+    for (std::size_t k = 0; k < fields_.size(); ++k)
+        ids_.push_back(fields_[k]->add(values[k]));
+    ++count_;
+}
+
+std::size_t RecordOrder::size() const {
+    return count_;
+}
+
+std::vector<std::uint32_t> RecordOrder::positions() {
+    const std::size_t width = fields_.size();
+    const std::size_t count = count_;
+    std::vector<std::vector<std::uint32_t>> ranks(width);
+    std::vector<std::uint32_t> maxRanks(width, 0);
+    std::vector<int> bits(width, 0);
+    int totalBits = 0;
+    for (std::size_t k = 0; k < width; ++k) {
+        ranks[k] = fields_[k]->ranks(maxRanks[k]);
+        bits[k] = int(std::bit_width(maxRanks[k]));
+        totalBits += bits[k];
+        fields_[k].reset(); // free the distinct values early
+    }
+
+    // The ranks of record r packed into one number, first sort field highest.
+    auto packed = [&](std::size_t r, std::uint64_t& high, std::uint64_t& low) {
+        high = low = 0;
+        for (std::size_t k = 0; k < width; ++k) {
+            std::uint32_t rank = ranks[k][ids_[r * width + k]];
+            if (descending_[k])
+                rank = maxRanks[k] - rank;
+            shiftIn(high, low, bits[k], rank);
+        }
+    };
+    // Records that tie keep their order of addition (or its reverse).
+    auto tieBreak = [&](std::size_t r) {
+        return std::uint32_t(reverseTies_ ? count - 1 - r : r);
+    };
+    auto untie = [&](std::uint32_t t) {
+        return std::uint32_t(reverseTies_ ? count - 1 - t : t);
+    };
+
+    const int placeBits = int(std::bit_width(count));
+    std::vector<std::uint32_t> places;
+    if (totalBits + placeBits <= 64) {
+        // The usual case: the ranks and the tie-break in one 64-bit number.
+        const std::uint64_t mask = (std::uint64_t(1) << placeBits) - 1;
+        places = sortedPlaces<std::uint64_t>(
+            count,
+            [&](std::size_t r) {
+                std::uint64_t high, low;
+                packed(r, high, low);
+                return (low << placeBits) | tieBreak(r);
+            },
+            [&](std::uint64_t value) { return untie(std::uint32_t(value & mask)); });
+    } else if (totalBits <= 128) {
+        struct Entry {
+            std::uint64_t high, low;
+            std::uint32_t tie;
+            bool operator<(const Entry& other) const {
+                if (high != other.high)
+                    return high < other.high;
+                if (low != other.low)
+                    return low < other.low;
+                return tie < other.tie;
+            }
+        };
+        places = sortedPlaces<Entry>(
+            count,
+            [&](std::size_t r) {
+                Entry entry;
+                packed(r, entry.high, entry.low);
+                entry.tie = tieBreak(r);
+                return entry;
+            },
+            [&](const Entry& entry) { return untie(entry.tie); });
+    } else {
+        // Too many fields to pack: compare the ranks field by field.
+        auto rankOf = [&](std::uint32_t r, std::size_t k) {
+            const std::uint32_t rank = ranks[k][ids_[r * width + k]];
+            return descending_[k] ? maxRanks[k] - rank : rank;
+        };
+        places.resize(count);
+        std::iota(places.begin(), places.end(), 0u);
+        std::sort(places.begin(), places.end(), [&](std::uint32_t x, std::uint32_t y) {
+            for (std::size_t k = 0; k < width; ++k) {
+                const std::uint32_t a = rankOf(x, k);
+                const std::uint32_t b = rankOf(y, k);
+                if (a != b)
+                    return a < b;
+            }
+            return tieBreak(x) < tieBreak(y);
+        });
+    }
+    std::vector<std::uint32_t>().swap(ids_);
+    return places;
+}
+
+} // namespace storage::engine

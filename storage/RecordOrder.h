@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// Inside storage/ only: the order of a record set, as a plain algorithm over values.
+namespace storage::engine {
+
+// A record's value in one sort field.
+struct SortValue {
+    enum class Type { Null, Integer, Real, Text, Blob };
+    Type type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    std::string_view bytes; // a text (UTF-8) or a blob; copied by add()
+};
+
+// Orders records on their sort fields without comparing texts record by record: the distinct
+// values of each field are ranked once (SQLite's order of types: NULL, numbers, texts, blobs;
+// texts in the French order, regardless of case), then the records are sorted on their ranks,
+// packed into integers.
+class RecordOrder {
+public:
+    // One entry per sort field: true for descending. Records that tie on every field keep the
+    // order in which they were added, or the reverse order when reverseTies is set.
+    explicit RecordOrder(std::vector<bool> descending, bool reverseTies = false);
+    ~RecordOrder();
+    RecordOrder(const RecordOrder&) = delete;
+    RecordOrder& operator=(const RecordOrder&) = delete;
+
+    // Space for that many records, when it is known.
+    void reserve(std::size_t records);
+    // Adds one record: values[k] for sort field k.
+    void add(const SortValue* values);
+    std::size_t size() const;
+
+    // The records in order, each given by its place among the additions (from 0). Once only:
+    // the values are released.
+    std::vector<std::uint32_t> positions();
+
+private:
+    class FieldRanks;
+    std::vector<bool> descending_;
+    bool reverseTies_;
+    std::vector<std::unique_ptr<FieldRanks>> fields_;
+    std::vector<std::uint32_t> ids_; // per record, the id of its value in each field
+    std::size_t count_ = 0;
+};
+
+} // namespace storage::engine

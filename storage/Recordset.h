@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace storage {
+
+class Database;
+
+namespace engine {
+struct SetRequest;
+}
+
+// A record set: keys in query order, fields read when asked so that what another handle stored
+// shows (at once for a handle of this program, within 50 ms for another process); a record
+// deleted meanwhile reads as no current record. Moves and edits throw EngineError on failure.
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+
+    bool isOpen() const;
+    void close();
+
+    // BOF: before the first record; EOF: past the last. Both when empty.
+    bool bof() const;
+    bool eof() const;
+    // 0 exactly when empty. A dynaset or snapshot fetches every key at its opening, so its count
+    // is full at once, one less after a delete, one more after an add; a table's is the table's.
+    int recordCount() const;
+
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    // Makes current the first record, in the set's order, whose field equals value. Returns
+    // false (and leaves the current record) when none does.
+    bool findFirst(const QString& field, const QVariant& value);
+
+    // The current record's field by position or name; a null QVariant when it has no value.
+    QVariant field(int position) const;
+    QVariant field(const QString& name) const;
+    int fieldCount() const;
+
+    void addNew();
+    void edit();
+    void setField(const QString& name, const QVariant& value);
+    // Stores the pending record; throws (and abandons it) on a refused write.
+    void update();
+    void cancelUpdate();
+    // Removes the current record; no record is current until the next move.
+    void remove();
+
+    // The Idx (or rowid) of the current record.
+    qint64 currentKey() const;
+
+private:
+    friend class Database;
+    struct Impl;
+    static Recordset open(std::shared_ptr<Database> database, engine::SetRequest request);
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace storage

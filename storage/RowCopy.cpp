@@ -1,0 +1,173 @@
+#include "storage/RowCopy.h"
+
+#include "storage/Statement.h"
+
+#include <sqlite3.h>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace storage::engine {
+
+namespace {
+
+enum Tag : char { Null, Integer, Real, Text, Blob, Key };
+
+char* allocateChunk(std::size_t size) {
+#ifdef __linux__
+    // Large pages where the system offers them: far fewer page faults on a big copy.
+    constexpr std::size_t Page = std::size_t(2) << 20;
+    void* chunk = std::aligned_alloc(Page, (size + Page - 1) / Page * Page);
+    if (chunk)
+        madvise(chunk, size, MADV_HUGEPAGE);
+#else
+    void* chunk = std::malloc(size);
+#endif
+    if (!chunk)
+        throw std::bad_alloc();
+    return static_cast<char*>(chunk);
+}
+
+char* writeLength(char* out, std::uint32_t length) {
+    while (length >= 0x80) {
+        *out++ = char((length & 0x7f) | 0x80);
+        length >>= 7;
+    }
+    *out++ = char(length);
+    return out;
+}
+
+const char* readLength(const char* in, std::uint32_t& length) {
+    length = 0;
+    int shift = 0;
+    for (;;) {
+        const auto byte = static_cast<unsigned char>(*in++);
+        length |= std::uint32_t(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return in;
+        shift += 7;
+    }
+}
+
+const char* skip(const char* record) {
+    const char tag = *record++;
+    if (tag == Integer || tag == Real)
+        return record + 8;
+    if (tag == Text || tag == Blob) {
+        std::uint32_t length = 0;
+        record = readLength(record, length);
+        return record + length;
+    }
+    return record;
+}
+
+} // namespace
+
+const char* RowCopy::append(sqlite3_stmt* statement, int firstColumn, int count,
+                            const std::vector<bool>& keyColumns) {
+    struct Read {
+        int type;
+        const void* bytes;
+        std::uint32_t length;
+    };
+    Read reads[MaxFields];
+    std::size_t size = 0;
+    for (int i = 0; i < count; ++i) {
+        const int c = firstColumn + i;
+        Read& read = reads[i];
+        read.type = keyColumns[std::size_t(i)] ? -1 : sqlite3_column_type(statement, c);
+        size += 1;
+        if (read.type == SQLITE_INTEGER || read.type == SQLITE_FLOAT) {
+            size += 8;
+        } else if (read.type == SQLITE_TEXT || read.type == SQLITE_BLOB) {
+            read.bytes = read.type == SQLITE_TEXT
+                             ? static_cast<const void*>(sqlite3_column_text(statement, c))
+                             : sqlite3_column_blob(statement, c);
+            read.length = std::uint32_t(sqlite3_column_bytes(statement, c));
+            size += 5 + read.length;
+        }
+    }
+    char* out = reserve(size);
+    const char* record = out;
+    for (int i = 0; i < count; ++i) {
+        const Read& read = reads[i];
+        switch (read.type) {
+        case -1:
+            *out++ = Key;
+            break;
+        case SQLITE_INTEGER: {
+            *out++ = Integer;
+            const qint64 value = sqlite3_column_int64(statement, firstColumn + i);
+            std::memcpy(out, &value, 8);
+            out += 8;
+            break;
+        }
+        case SQLITE_FLOAT: {
+            *out++ = Real;
+            const double value = sqlite3_column_double(statement, firstColumn + i);
+            std::memcpy(out, &value, 8);
+            out += 8;
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            *out++ = read.type == SQLITE_TEXT ? Text : Blob;
+            out = writeLength(out, read.length);
+            if (read.length)
+                std::memcpy(out, read.bytes, read.length);
+            out += read.length;
+            break;
+        default:
+            *out++ = Null;
+            break;
+        }
+    }
+    used_ += std::size_t(out - record);
+    return record;
+}
+
+QVariant RowCopy::field(const char* record, int index, qint64 key) {
+    for (int i = 0; i < index; ++i)
+        record = skip(record);
+    const char tag = *record++;
+    switch (tag) {
+    case Key:
+        return integerValue(key);
+    case Integer: {
+        qint64 value;
+        std::memcpy(&value, record, 8);
+        return integerValue(value);
+    }
+    case Real: {
+        double value;
+        std::memcpy(&value, record, 8);
+        return QVariant(value);
+    }
+    case Text:
+    case Blob: {
+        std::uint32_t length = 0;
+        record = readLength(record, length);
+        if (tag == Text)
+            return QVariant(QString::fromUtf8(record, qsizetype(length)));
+        return QVariant(QByteArray(record, qsizetype(length)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+char* RowCopy::reserve(std::size_t size) {
+    if (chunks_.empty() || capacity_ - used_ < size) {
+        capacity_ = std::max(ChunkSize, size);
+        chunks_.emplace_back(allocateChunk(capacity_));
+        used_ = 0;
+    }
+    return chunks_.back().get() + used_;
+}
+
+} // namespace storage::engine

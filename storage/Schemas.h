@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace storage {
+
+// Creates a new, empty database file at path (never over an existing file or folder), holding
+// table Comm and its index "PrimaryKey" (the call log) or table Agenda and its index "Index"
+// (the directory). Throws EngineError CannotCreate, leaving no file behind, when it cannot.
+void createCallLog(const QString& path);
+void createDirectory(const QString& path);
+
+} // namespace storage
