@@ -13,9 +13,12 @@
 #include "platform/Services.h"
 #include "storage/Paths.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -107,6 +110,60 @@ protected:
     }
 };
 
+// The access keys of the active child window come before the menu bar's: Alt and a letter
+// presses the child's visible, enabled button of that access key, and the menu bar keeps the
+// letters that no such button takes.
+class ChildAccessKeys : public QObject {
+public:
+    ChildAccessKeys(QMainWindow* frame, QMdiArea* client)
+        : QObject(frame)
+        , frame_(frame)
+        , client_(client) {
+        // Shortcut overrides go to the focus widget, whichever it is: watch them all.
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != frame_)
+            return false;
+        QAbstractButton* button = buttonFor(*static_cast<QKeyEvent*>(event));
+        if (!button)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Taken as a plain key press: the menu bar's shortcut does not run.
+            event->accept();
+            return true;
+        }
+        if (button->focusPolicy() != Qt::NoFocus)
+            button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* buttonFor(const QKeyEvent& key) const {
+        if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+            return nullptr;
+        const QMdiSubWindow* active = client_->activeSubWindow();
+        if (!active || !active->isVisible() || !active->widget())
+            return nullptr;
+        const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+        for (QAbstractButton* button : active->widget()->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->isEnabled() &&
+                QKeySequence::mnemonic(button->text()) == pressed)
+                return button;
+        }
+        return nullptr;
+    }
+
+    QMainWindow* frame_;
+    QMdiArea* client_;
+};
+
 QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
@@ -156,6 +213,7 @@ Menu::Menu(platform::Services& services, QWidget* parent)
     }
     new common::TipsFilter(this, tips, {MDIClient->viewport(), PanelTips},
                            [this](const QString& tip) { setTip(tip); });
+    new ChildAccessKeys(this, MDIClient);
 }
 
 Menu::~Menu() {

@@ -4,9 +4,9 @@
 #include "app/WaitForm.h"
 #include "common/MessageText.h"
 #include "platform/Services.h"
-#include "storage/ControlerFichiers.h"
 #include "storage/Paths.h"
 #include "storage/Registry.h"
+#include "storage/RequiredFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +17,111 @@
 #include <system_error>
 
 namespace app {
+
+namespace {
+
+using common::SautLigne;
+using platform::Buttons;
+using platform::Icon;
+using storage::RequiredFile;
+using storage::shownDataFolder;
+
+QString callLogQuestion(const QString& programFolder) {
+    return QStringLiteral("Le fichier \"CALVORA.MDB\" n'a pas été trouvé dans le") + SautLigne +
+           QStringLiteral("répertoire ") + shownDataFolder(programFolder, QStringLiteral("Bdd")) +
+           SautLigne + SautLigne + QStringLiteral("La base de données va être créée.") + SautLigne +
+           SautLigne + QStringLiteral("ATTENTION : Si un seul fichier est créé, il ne va") +
+           SautLigne +
+           QStringLiteral("                        plus être synchronisé avec l'autre.") +
+           SautLigne + SautLigne +
+           QStringLiteral("Vérifiez bien que les deux Fichiers-Rapport sont supprimés.") +
+           SautLigne + SautLigne +
+           QStringLiteral("Appuyez sur \"Oui\" pour continuer ou \"Non\" pour quitter");
+}
+
+QString directoryQuestion(const QString& programFolder) {
+    return QStringLiteral("Le fichier \"AGENDA.MDB\" n'a pas été trouvé dans le") + SautLigne +
+           QStringLiteral("répertoire ") + shownDataFolder(programFolder, QStringLiteral("Bdd")) +
+           SautLigne + SautLigne +
+           QStringLiteral("Ce fichier est nécessaire pour afficher la liste") + SautLigne +
+           QStringLiteral("de correspondants à appeler.") + SautLigne + SautLigne +
+           QStringLiteral("Agenda.mdb") + QStringLiteral(" va être créée, et il faudra.") +
+           SautLigne + QStringLiteral("saisir les correspondants manuellement.") + SautLigne +
+           SautLigne + QStringLiteral("Dans le cas contraire, récupérez ") +
+           QStringLiteral("Agenda.mdb") + SautLigne +
+           QStringLiteral("pour obtenir la liste originale.") + SautLigne + SautLigne +
+           QStringLiteral("Appuyez sur \"Oui\" pour continuer ou \"Non\" pour quitter");
+}
+
+QString templateMissing(const QString& programFolder) {
+    return QStringLiteral("Un des fichiers \"ETATxxxxx.RPT\" n'a pas été trouvé dans") + SautLigne +
+           QStringLiteral("le répertoire ") +
+           shownDataFolder(programFolder, QStringLiteral("Etat")) + SautLigne + SautLigne +
+           QStringLiteral("Cet état est absolument nécessaire pour obtenir") + SautLigne +
+           QStringLiteral("une impression") + SautLigne + SautLigne +
+           QStringLiteral("Le programme va s'arrêter pour permettre de") + SautLigne +
+           QStringLiteral("récupérer le fichier manquant.") + SautLigne + SautLigne +
+           QStringLiteral("Dès que c'est fait, il faudra relancer \"CALVORA\".") + SautLigne +
+           SautLigne;
+}
+
+QString helpMissing(const QString& programFolder) {
+    return QStringLiteral("Le fichier \"CALVORA.HLP\" n'a pas été trouvé dans") + SautLigne +
+           QStringLiteral("le répertoire ") +
+           shownDataFolder(programFolder, QStringLiteral("Help")) + SautLigne + SautLigne +
+           QStringLiteral("Ce fichier est nécessaire pour obtenir l'aide") + SautLigne +
+           QStringLiteral("et des aides sur différentes rubriques.") + SautLigne + SautLigne +
+           QStringLiteral("Le programme va s'arrêter pour vous permettre") + SautLigne +
+           QStringLiteral("de le récuprérer et de relancer \"CALVORA\".") + SautLigne;
+}
+
+// Asks whether to create a missing database, then creates it; false once the program has been
+// ended.
+bool offerCreation(platform::Services& services, RequiredFile database, const QString& question,
+                   const QString& title) {
+    const QString& p = services.programFolder;
+    if (storage::isPresent(p, database))
+        return true;
+    if (services.prompter->message(question, Buttons::YesNo, Icon::Question, title) !=
+        platform::AnswerYes) {
+        services.endProgram();
+        return false;
+    }
+    const QString failure = storage::createDatabase(p, database);
+    if (!failure.isEmpty()) {
+        // The engine's own text, in a box without a title of its own.
+        services.prompter->message(failure, Buttons::Ok, Icon::Critical);
+        services.endProgram();
+        return false;
+    }
+    return true;
+}
+
+// Shows why a required file is missing, then ends the program; false once it has.
+bool refuseToRun(platform::Services& services, const QString& text, const QString& title) {
+    services.prompter->message(text, Buttons::Ok, Icon::Exclamation, title);
+    services.endProgram();
+    return false;
+}
+
+} // namespace
+
+bool ControlerFichiers(platform::Services& services) {
+    const QString& p = services.programFolder;
+    if (!offerCreation(services, RequiredFile::CallLog, callLogQuestion(p),
+                       QStringLiteral("Erreur de Lecture de CALVORA.MDB...")))
+        return false;
+    if (!offerCreation(services, RequiredFile::Directory, directoryQuestion(p),
+                       QStringLiteral("Erreur de Lecture de l'Agenda !...")))
+        return false;
+    if (!storage::isPresent(p, RequiredFile::ReportTemplates))
+        return refuseToRun(services, templateMissing(p),
+                           QStringLiteral("Erreur de Lecture d'un Etat !..."));
+    if (!storage::isPresent(p, RequiredFile::HelpFile))
+        return refuseToRun(services, helpMissing(p),
+                           QStringLiteral("Erreur de Lecture du Fichier d'Aide !..."));
+    return true;
+}
 
 std::optional<FolderFailure> assurerDossiers(const QString& programFolder) {
     for (const QString& folder : storage::DataFolders) {
@@ -59,7 +164,7 @@ std::unique_ptr<Menu> demarrer(platform::Services& services, const QString& exec
     splash->repaint();
 
     storage::EnregistrerChemins(services.programFolder, executableName);
-    if (!storage::ControlerFichiers(services))
+    if (!ControlerFichiers(services))
         return nullptr;
 
     auto menu = std::make_unique<Menu>(services);

@@ -26,6 +26,11 @@ std::optional<FolderFailure> assurerDossiers(const QString& programFolder);
 // The French message shown when a data folder cannot be created.
 QString folderFailureMessage(const FolderFailure& failure);
 
+// The start-up's data check: offers to create a missing call log or directory, and ends the
+// program when a report template or the help file is missing, or the user declines. Returns
+// true when every required file is there; false once it has called services.endProgram().
+bool ControlerFichiers(platform::Services& services);
+
 // The whole start-up, from the splash to the main window with the directory window in it.
 // Returns nullptr once the program has been ended (services.endProgram() was called).
 // executableName: the program's file name without its extension.

@@ -2,9 +2,11 @@
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
@@ -20,10 +22,42 @@ QString titleOrDefault(const QString& title) {
     return title.isEmpty() ? QStringLiteral("Calvora") : title;
 }
 
+// A message box whose question must be answered: with "Oui" and "Non" only, Escape and the close
+// box do nothing (else they would answer "Non", which may end the program).
+class QuestionBox : public QMessageBox {
+public:
+    QuestionBox(QWidget* parent, bool mustAnswer)
+        : QMessageBox(parent)
+        , mustAnswer_(mustAnswer) {
+        if (mustAnswer_)
+            setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (mustAnswer_ && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        if (mustAnswer_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool mustAnswer_;
+};
+
 class MessageBoxPrompter : public Prompter {
 public:
     int message(const QString& text, Buttons buttons, Icon icon, const QString& title) override {
-        QMessageBox box(QApplication::activeWindow());
+        QuestionBox box(QApplication::activeWindow(), buttons == Buttons::YesNo);
         box.setWindowTitle(titleOrDefault(title));
         box.setText(text);
         switch (icon) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -108,6 +109,8 @@ private slots:
     void ports_data();
     void ports();
     void closeRefused();
+    void accessKeys_data();
+    void accessKeys();
     void tips();
     void placeChild_data();
     void placeChild();
@@ -347,6 +350,71 @@ void TestMenu::ports() {
     menu_->setCommunicationEnCours(true);
     menu_->Com1->trigger();
     QCOMPARE(menu_->portNumber(), 1);
+}
+
+void TestMenu::accessKeys_data() {
+    QTest::addColumn<bool>("counterInFront");
+    QTest::addColumn<bool>("stopEnabled");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button"); // the child window's button pressed, "" for none
+    QTest::addColumn<QString>("menu");   // the menu opened, "" for none
+    QTest::newRow("&Composer before Gestion de la &Communication")
+        << false << false << int(Qt::Key_C) << "cmdComposer"
+        << "";
+    QTest::newRow("&Supprimer, no clash") << false << false << int(Qt::Key_S) << "cmdSupprimer"
+                                          << "";
+    QTest::newRow("&Gestion du Compteur, no button") << false << false << int(Qt::Key_G) << ""
+                                                     << "mnuCompteur";
+    QTest::newRow("Sto&p before &Ports") << true << true << int(Qt::Key_P) << "cmdStop"
+                                         << "";
+    QTest::newRow("Sto&p disabled: &Ports") << true << false << int(Qt::Key_P) << ""
+                                            << "menuPorts";
+}
+
+void TestMenu::accessKeys() {
+    QFETCH(bool, counterInFront);
+    QFETCH(bool, stopEnabled);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    QFETCH(QString, menu);
+
+    menu_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(menu_.get()));
+    calling::Agenda& agenda = menu_->open<calling::Agenda>();
+    calling::Calvora& counter = menu_->open<calling::Calvora>();
+    QWidget* window = &agenda;
+    if (counterInFront) {
+        menu_->commandeLancer(app::Menu::From::Menu);
+        counter.cmdStop->setEnabled(stopEnabled);
+        window = &counter;
+    }
+    window->setFocus();
+    QCOMPARE(menu_->MDIClient->activeSubWindow(), menu_->subWindowOf(window));
+
+    // Every button of both windows counted, none of them acted upon.
+    QMap<QString, int> pressed;
+    for (QWidget* child : {static_cast<QWidget*>(&agenda), static_cast<QWidget*>(&counter)}) {
+        for (QPushButton* each : child->findChildren<QPushButton*>()) {
+            QObject::disconnect(each, &QPushButton::clicked, nullptr, nullptr);
+            QObject::connect(each, &QPushButton::clicked, this,
+                             [&pressed, each] { ++pressed[each->objectName()]; });
+        }
+    }
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+
+    QMap<QString, int> expected;
+    if (!button.isEmpty())
+        expected[button] = 1;
+    QCOMPARE(pressed, expected);
+    QMenu* opened = nullptr;
+    for (QMenu* each : menu_->menuBar()->findChildren<QMenu*>()) {
+        if (each->isVisible())
+            opened = each;
+    }
+    QCOMPARE(opened ? opened->objectName() : QString(), menu);
+    if (opened)
+        opened->hide();
 }
 
 void TestMenu::closeRefused() {

@@ -1,5 +1,5 @@
 // The start-up's data check over a temporary program folder.
-#include "storage/ControlerFichiers.h"
+#include "app/StartUp.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
@@ -83,7 +83,7 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
-    bool run() { return storage::ControlerFichiers(*test_->services); }
+    bool run() { return app::ControlerFichiers(*test_->services); }
 
     const QList<testing::ShownMessage>& shown() const { return test_->prompter->messages; }
 
