@@ -1,6 +1,8 @@
 // Record sets over the two schemas: moves, counts, finds, edits and the engine's refusals.
 #include "storage/Database.h"
 
+#include "EngineRefusal.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,15 +40,6 @@ QString state(const Recordset& set) {
     if (set.bof())
         return QStringLiteral("bof");
     return set.field(QStringLiteral("Noms")).toString();
-}
-
-int errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EngineError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 QStringList names(Recordset& set) {
