@@ -389,8 +389,14 @@ struct Recordset::Impl {
         if (was == Pending::Edit && sqlite3_changes(db()) == 0)
             noCurrentRecord(); // deleted through another handle meanwhile
         countWrite();
-        if (was == Pending::Add && keysLoaded)
+        if (was == Pending::Add && keysLoaded) {
             keys.push_back(sqlite3_last_insert_rowid(db())); // last until the set is reopened
+            // The record current before stays current; in a set that was empty, the new one is.
+            if (where == Where::BofEof) {
+                where = Where::On;
+                position = keys.size() - 1;
+            }
+        }
     }
 
     void remove() {

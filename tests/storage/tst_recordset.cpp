@@ -262,16 +262,38 @@ private slots:
         QCOMPARE(state(reopened), QStringLiteral("Aaron"));
     }
 
-    void addToEmptySetStandsOnNoRecord() {
-        Recordset set =
-            db_->openDynaset(QStringLiteral("SELECT * FROM Agenda WHERE Noms LIKE ?"), {"Q*"});
+    // No record was current before: the added one is, and the set stands as any set of one.
+    void addToEmptySetMakesTheRecordCurrent_data() {
+        QTest::addColumn<QString>("select");
+        QTest::newRow("empty search") << "SELECT * FROM Agenda WHERE Noms LIKE ?";
+        QTest::newRow("empty table") << "";
+    }
+
+    void addToEmptySetMakesTheRecordCurrent() {
+        QFETCH(QString, select);
+        if (select.isEmpty()) {
+            Recordset everyone = db_->openDynaset(DirectoryOrder);
+            while (everyone.recordCount() > 0) {
+                everyone.moveFirst();
+                everyone.remove();
+            }
+        }
+        Recordset set = select.isEmpty() ? db_->openTable(QStringLiteral("Agenda"))
+                                         : db_->openDynaset(select, {"Q*"});
         QVERIFY(set.bof() && set.eof());
         add(set, {{QStringLiteral("Noms"), QStringLiteral("Aaron")},
                   {QStringLiteral("Num"), QStringLiteral("07")}});
         QCOMPARE(set.recordCount(), 1);
-        QVERIFY(set.bof() && set.eof());
-        set.moveLast();
+        QVERIFY(!set.bof());
+        QVERIFY(!set.eof());
         QCOMPARE(state(set), QStringLiteral("Aaron"));
+        QCOMPARE(set.field(QStringLiteral("Num")).toString(), QStringLiteral("07"));
+        set.moveNext();
+        QVERIFY(set.eof() && !set.bof());
+        set.movePrevious();
+        QCOMPARE(state(set), QStringLiteral("Aaron"));
+        set.movePrevious();
+        QVERIFY(set.bof() && !set.eof());
     }
 
     void editStoresAndShows() {
