@@ -232,6 +232,12 @@ struct Recordset::Impl {
                               QStringLiteral("Le champ « %1 » ne peut être changé qu'après un "
                                              "ajout ou une modification commencés.")
                                   .arg(name));
+        const FieldSchema& field = table->fields[std::size_t(fields[std::size_t(index)])];
+        if (field.recordKey)
+            throw EngineError(EngineError::NotUpdatable,
+                              QStringLiteral("Le champ « %1 » est numéroté par la base de données "
+                                             "elle-même : il ne peut pas être écrit.")
+                                  .arg(field.name));
         values[std::size_t(fields[std::size_t(index)])] = value;
     }
 

@@ -464,6 +464,36 @@ private slots:
         QCOMPARE(last.field(0).toInt(), 7);
     }
 
+    // Idx is numbered by the engine alone: a write to it is refused, the addition or change
+    // goes on without it, and the numbering does not jump.
+    void idxIsNumberedByTheEngineAlone_data() {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("on an add") << true;
+        QTest::newRow("on an edit") << false;
+    }
+
+    void idxIsNumberedByTheEngineAlone() {
+        QFETCH(bool, adding);
+        Recordset set = log_->openDynaset(QStringLiteral("SELECT * FROM Comm ORDER BY Idx"));
+        adding ? set.addNew() : set.edit();
+        set.setField(QStringLiteral("Num"), QStringLiteral("0800"));
+        const EngineRefusal refused = refusalOf([&] { set.setField("idx", 1000); });
+        QCOMPARE(refused.number, int(EngineError::NotUpdatable));
+        QVERIFY2(refused.message.contains(QStringLiteral("Idx")), qPrintable(refused.message));
+        set.update();
+        add(set, {{QStringLiteral("Num"), QStringLiteral("0900")}});
+
+        Recordset stored =
+            log_->openSnapshot(QStringLiteral("SELECT Idx, Num FROM Comm ORDER BY Idx"));
+        QStringList rows;
+        for (; !stored.eof(); stored.moveNext())
+            rows << stored.field(0).toString() + QLatin1Char(' ') + stored.field(1).toString();
+        const QStringList last =
+            adding ? QStringList{"6 ab12", "7 0800", "8 0900"} : QStringList{"6 ab12", "7 0900"};
+        QCOMPARE(rows.mid(5), last);
+        QCOMPARE(rows.first(), adding ? QStringLiteral("1 01") : QStringLiteral("1 0800"));
+    }
+
     // After a write the set reads the file again, window by window, in both directions.
     void readsEveryRecordAfterAWrite() {
         Recordset calls = log_->openTable(QStringLiteral("Comm"));
