@@ -1,6 +1,8 @@
 // Writes a call log of N realistic calls: gen_calllog <file> <N>.
-// The file is made by the program's own createCallLog, then filled in one transaction.
-#include "storage/Database.h"
+// The file is made by the program's own createCallLog, then filled in one transaction through a
+// plain SQLite handle.
+#include "storage/EngineError.h"
+#include "storage/Schemas.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -49,8 +51,13 @@ int main(int argc, char* argv[]) {
         QFile::remove(path + QLatin1String(suffix));
     try {
         storage::createCallLog(path);
-        auto database = storage::Database::open(path);
-        sqlite3* db = database->handle();
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "open failed: %s\n", sqlite3_errmsg(db));
+            sqlite3_close(db);
+            return 1;
+        }
 
         // Correspondents: a name and a number each; some written in capitals, as users do.
         std::mt19937 random(20240101);
@@ -108,6 +115,7 @@ int main(int argc, char* argv[]) {
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
         std::printf("%lld calls, %zu correspondents written to %s\n", count, correspondents.size(),
                     argv[1]);
     } catch (const storage::EngineError& error) {

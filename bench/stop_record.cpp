@@ -100,12 +100,16 @@ int main(int argc, char* argv[]) {
     // The journal mode the engine works in, for the floor to use the same.
     QByteArray journalMode;
     {
+        // The engine's opening sets the mode, which stays in the file.
         auto database = storage::Database::open(callLog);
+        sqlite3* plain = nullptr;
+        check(sqlite3_open(QFile::encodeName(callLog).constData(), &plain), plain, "open");
         sqlite3_stmt* pragma = nullptr;
-        sqlite3_prepare_v2(database->handle(), "PRAGMA journal_mode", -1, &pragma, nullptr);
+        sqlite3_prepare_v2(plain, "PRAGMA journal_mode", -1, &pragma, nullptr);
         if (sqlite3_step(pragma) == SQLITE_ROW)
             journalMode = reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0));
         sqlite3_finalize(pragma);
+        sqlite3_close(plain);
     }
     std::printf("engine journal mode: %s\n", journalMode.constData());
 

@@ -3,17 +3,13 @@
 #include "common/ReportFormula.h"
 #include "common/ReportTemplate.h"
 #include "storage/Database.h"
-#include "storage/FrenchSql.h"
+#include "storage/Paths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include <sqlite3.h>
-
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -21,101 +17,7 @@ namespace common {
 
 namespace {
 
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
-struct Column {
-    QString name;
-    bool text = false; // text affinity: compared and sorted in the French order
-    int pk = 0;        // position in the primary key, 0 when not part of it
-};
-
-struct Schema {
-    QString table;
-    QList<Column> columns;
-
-    const Column* find(const QString& field) const {
-        for (const Column& c : columns)
-            if (c.name.compare(field, Qt::CaseInsensitive) == 0)
-                return &c;
-        return nullptr;
-    }
-};
-
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-Statement prepare(sqlite3* db, const QString& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        stmt = nullptr;
-    }
-    return Statement(stmt, &sqlite3_finalize);
-}
-
-void bindText(sqlite3_stmt* stmt, int index, const QString& value) {
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString columnText(sqlite3_stmt* stmt, int column) {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
-        return {};
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
-}
-
-// SQLite's rule for a declared type with text affinity.
-bool hasTextAffinity(const QString& declared) {
-    const QString type = declared.toUpper();
-    if (type.contains(u"INT"))
-        return false;
-    return type.contains(u"CHAR") || type.contains(u"CLOB") || type.contains(u"TEXT");
-}
-
-enum class SchemaRead { Found, NoTable, Failed };
-
-// Finds the table (its name in any case) and its columns.
-SchemaRead readSchema(sqlite3* db, const QString& table, Schema& schema) {
-    Statement find = prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
-                                                "'table' AND name = ?1 COLLATE NOCASE"));
-    if (!find)
-        return SchemaRead::Failed;
-    bindText(find.get(), 1, table);
-    const int found = sqlite3_step(find.get());
-    if (found == SQLITE_DONE)
-        return SchemaRead::NoTable;
-    if (found != SQLITE_ROW)
-        return SchemaRead::Failed;
-    schema.table = columnText(find.get(), 0);
-
-    Statement info =
-        prepare(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1)"));
-    if (!info)
-        return SchemaRead::Failed;
-    bindText(info.get(), 1, schema.table);
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
-        schema.columns.append(Column{columnText(info.get(), 0),
-                                     hasTextAffinity(columnText(info.get(), 1)),
-                                     sqlite3_column_int(info.get(), 2)});
-    return rc == SQLITE_DONE ? SchemaRead::Found : SchemaRead::Failed;
-}
-
-// A name taken from the file's own schema, quoted for SQL.
-QString quoted(const QString& name) {
-    QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
-QString collated(const Column& c) {
-    return c.text ? quoted(c.name) + QStringLiteral(" COLLATE ") +
-                        QString::fromLatin1(storage::engine::FrenchCollation)
-                  : quoted(c.name);
-}
+using storage::shownPath;
 
 // Why a run stops: the number and the message the caller gets.
 struct Failure {
@@ -130,88 +32,71 @@ std::optional<Failure> loadTemplate(const QString& path, std::optional<ReportTem
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         return Failure{ReportTemplateMissing,
                        QStringLiteral("Le modèle d'état \"%1\" est introuvable ou illisible.")
-                           .arg(shown(path))};
+                           .arg(shownPath(path))};
     }
     QStringDecoder decode(QStringDecoder::Utf8);
     const QString text = decode(file.readAll());
     if (decode.hasError()) {
-        return Failure{
-            ReportTemplateMalformed,
-            QStringLiteral("Le modèle d'état \"%1\" n'est pas un texte UTF-8.").arg(shown(path))};
+        return Failure{ReportTemplateMalformed,
+                       QStringLiteral("Le modèle d'état \"%1\" n'est pas un texte UTF-8.")
+                           .arg(shownPath(path))};
     }
     QString why;
     layout = parseReportTemplate(text, why);
     if (!layout) {
         return Failure{
             ReportTemplateMalformed,
-            QStringLiteral("Le modèle d'état \"%1\" est incorrect, %2.").arg(shown(path), why)};
+            QStringLiteral("Le modèle d'état \"%1\" est incorrect, %2.").arg(shownPath(path), why)};
     }
     return std::nullopt;
 }
 
-// The SELECT over the template's table: its detail fields, the records in the range, in the
-// order of the sort fields. Every name comes from the file's schema; the range's two texts are
-// bound to ?1 and ?2.
-std::optional<Failure> selectStatement(const Schema& schema, const ReportTemplate& layout,
-                                       const QList<FieldRef>& sorts,
-                                       const std::optional<SelectionRange>& range, QString& sql) {
+// What the run reads: the template's detail fields, the records in the range, in the order of
+// the sort fields. Every name is checked against the file's schema and written as the file
+// writes it.
+std::optional<Failure> cursorRequest(const storage::TableSchema& table,
+                                     const ReportTemplate& layout, const QList<FieldRef>& sorts,
+                                     const std::optional<SelectionRange>& range,
+                                     storage::CursorRequest& request) {
     std::optional<Failure> failure;
-    const auto column = [&](const QString& table, const QString& field) -> const Column* {
-        if (table.compare(layout.table, Qt::CaseInsensitive) != 0) {
+    const auto field = [&](const QString& tableName, const QString& name) -> const QString* {
+        if (tableName.compare(layout.table, Qt::CaseInsensitive) != 0) {
             failure =
                 Failure{ReportUnknownTable,
                         QStringLiteral("La table « %1 » n'est pas celle du modèle d'état (« %2 »).")
-                            .arg(table, layout.table)};
+                            .arg(tableName, layout.table)};
             return nullptr;
         }
-        const Column* found = schema.find(field);
-        if (!found) {
+        const int position = table.find(name);
+        if (position < 0) {
             failure = Failure{ReportUnknownField,
                               QStringLiteral("Le champ « %1 » n'existe pas dans la table « %2 ».")
-                                  .arg(field, schema.table)};
+                                  .arg(name, table.name)};
+            return nullptr;
         }
-        return found;
+        return &table.fields[std::size_t(position)].name;
     };
 
-    QStringList selected;
-    for (const QString& field : layout.fields()) {
-        const Column* c = column(layout.table, field);
-        if (!c)
+    for (const QString& name : layout.fields()) {
+        const QString* found = field(layout.table, name);
+        if (!found)
             return failure;
-        selected.append(quoted(c->name));
+        request.fields.append(*found);
     }
-    sql = QStringLiteral("SELECT %1 FROM %2")
-              .arg(selected.isEmpty() ? QStringLiteral("NULL") : selected.join(u", "),
-                   quoted(schema.table));
     if (range) {
-        const Column* c = column(range->ref.table, range->ref.field);
-        if (!c)
+        const QString* found = field(range->ref.table, range->ref.field);
+        if (!found)
             return failure;
-        sql += QStringLiteral(" WHERE %1 BETWEEN ?1 AND ?2").arg(collated(*c));
+        request.range = storage::CursorRequest::Range{*found, range->start, range->end};
     }
-
-    QStringList order;
-    QList<const Column*> ordered;
+    // Records that tie on the sort fields come in the order of their keys, so that a report is
+    // the same at every run.
     for (const FieldRef& ref : sorts) {
-        const Column* c = column(ref.table, ref.field);
-        if (!c)
+        const QString* found = field(ref.table, ref.field);
+        if (!found)
             return failure;
-        order.append(collated(*c));
-        ordered.append(c);
+        request.order.append(*found);
     }
-    // Records that tie on the sort fields come in the order of the primary key, so that a
-    // report is the same at every run.
-    QList<const Column*> key;
-    for (const Column& c : schema.columns)
-        if (c.pk > 0)
-            key.append(&c);
-    std::sort(key.begin(), key.end(),
-              [](const Column* a, const Column* b) { return a->pk < b->pk; });
-    for (const Column* c : key)
-        if (!ordered.contains(c))
-            order.append(collated(*c));
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
     return std::nullopt;
 }
 
@@ -320,35 +205,30 @@ int ReportEngine::run() {
     } catch (const storage::EngineError& e) {
         return fail(ReportDatabaseUnavailable,
                     QStringLiteral("La base de données \"%1\" ne peut pas être ouverte : %2")
-                        .arg(shown(dataFile), e.message()));
+                        .arg(shownPath(dataFile), e.message()));
     }
-    sqlite3* db = database->handle();
-    Schema schema;
-    const SchemaRead read = readSchema(db, layout->table, schema);
-    if (read == SchemaRead::Failed) {
+    std::shared_ptr<const storage::TableSchema> table;
+    try {
+        table = database->tableSchema(layout->table);
+    } catch (const storage::EngineError& e) {
         return fail(ReportDatabaseUnavailable,
                     QStringLiteral("La base de données \"%1\" ne peut pas être lue : %2")
-                        .arg(shown(dataFile), QString::fromUtf8(sqlite3_errmsg(db))));
+                        .arg(shownPath(dataFile), e.message()));
     }
-    if (read == SchemaRead::NoTable) {
+    if (!table) {
         return fail(ReportUnknownTable,
                     QStringLiteral("La table « %1 » n'existe pas dans la base de données \"%2\".")
-                        .arg(layout->table, shown(dataFile)));
+                        .arg(layout->table, shownPath(dataFile)));
     }
-    QString sql;
-    if (const auto failure = selectStatement(schema, *layout, sortRefs, formula.range, sql))
+    storage::CursorRequest request;
+    if (const auto failure = cursorRequest(*table, *layout, sortRefs, formula.range, request))
         return stop(*failure);
-    const auto readFailed = [&] {
-        return fail(ReportReadFailed,
-                    QStringLiteral("La lecture de la table « %1 » a échoué : %2")
-                        .arg(schema.table, QString::fromUtf8(sqlite3_errmsg(db))));
-    };
-    Statement query = prepare(db, sql);
-    if (!query)
-        return readFailed();
-    if (formula.range) {
-        bindText(query.get(), 1, formula.range->start);
-        bindText(query.get(), 2, formula.range->end);
+    storage::Cursor records;
+    try {
+        records = database->openCursor(table->name, request);
+    } catch (const storage::EngineError& e) {
+        return fail(ReportReadFailed, QStringLiteral("La lecture de la table « %1 » a échoué : %2")
+                                          .arg(table->name, e.message()));
     }
 
     // The output, written whole or not at all.
@@ -359,7 +239,7 @@ int ReportEngine::run() {
     const auto outputFailed = [&] {
         return fail(ReportOutputNotWritten,
                     QStringLiteral("Le fichier de sortie \"%1\" ne peut pas être écrit : %2")
-                        .arg(shown(printFile_), out.errorString()));
+                        .arg(shownPath(printFile_), out.errorString()));
     };
     if (!out.open(QIODevice::WriteOnly))
         return outputFailed();
@@ -370,19 +250,12 @@ int ReportEngine::run() {
 
     for (const QString& line : std::as_const(layout->header))
         writeLine(line);
-    const int fieldCount = int(layout->fields().size());
+    const int fieldCount = records.fieldCount();
     QStringList values;
-    for (;;) {
-        const int rc = sqlite3_step(query.get());
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            out.cancelWriting();
-            return readFailed();
-        }
+    while (records.next()) {
         values.clear();
         for (int i = 0; i < fieldCount; ++i)
-            values.append(columnText(query.get(), i));
+            values.append(records.text(i));
         writeLine(layOutDetail(layout->detail, values));
     }
     for (const QString& line : std::as_const(layout->footer))

@@ -39,10 +39,6 @@ Database::Database(const QString& path)
 
 Database::~Database() = default;
 
-sqlite3* Database::handle() const {
-    return connection_->get();
-}
-
 std::shared_ptr<Database> Database::open(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
@@ -53,7 +49,7 @@ std::shared_ptr<Database> Database::open(const QString& path) {
         throw engine::notADatabase(path);
 
     std::shared_ptr<Database> database(new Database(path));
-    sqlite3* db = database->handle();
+    sqlite3* db = database->connection_->get();
 
     // The first statement reads the file's header and schema: this is where a file that is not
     // a database shows itself. It also tells the journal mode the file is in.
@@ -77,7 +73,7 @@ std::shared_ptr<Database> Database::open(const QString& path) {
 
 Recordset Database::openTable(const QString& name) {
     SetRequest request;
-    request.table = engine::loadTable(handle(), path_, *tables_, name);
+    request.table = engine::loadTable(connection_->get(), path_, *tables_, name);
     request.kind = SetRequest::Kind::Table;
     for (std::size_t f = 0; f < request.table->fields.size(); ++f)
         request.fields.push_back(int(f));
@@ -95,7 +91,7 @@ Recordset Database::openSnapshot(const QString& select, const QVariantList& valu
 Recordset Database::openSelect(const QString& select, const QVariantList& values, bool readOnly) {
     const SelectText parsed = parseSelect(select);
     SetRequest request;
-    request.table = engine::loadTable(handle(), path_, *tables_, parsed.table);
+    request.table = engine::loadTable(connection_->get(), path_, *tables_, parsed.table);
     request.kind = readOnly ? SetRequest::Kind::Snapshot : SetRequest::Kind::Dynaset;
     const TableSchema& table = *request.table;
 
@@ -133,6 +129,15 @@ Recordset Database::openSelect(const QString& select, const QVariantList& values
     for (const SelectText::Order& item : parsed.order)
         request.scan.order.push_back({fieldOf(table, item.field, select), item.descending});
     return Recordset::open(shared_from_this(), std::move(request));
+}
+
+Cursor Database::openCursor(const QString& table, const CursorRequest& request) {
+    return Cursor::open(*this, *engine::loadTable(connection_->get(), path_, *tables_, table),
+                        request);
+}
+
+std::shared_ptr<const TableSchema> Database::tableSchema(const QString& name) {
+    return engine::findTable(connection_->get(), path_, *tables_, name);
 }
 
 } // namespace storage

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "storage/Cursor.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
 #include "storage/Schemas.h"
+#include "storage/TableSchema.h"
 
 #include <QString>
 #include <QVariantList>
 
 #include <memory>
 
-struct sqlite3;
-
 namespace storage {
 
 namespace engine {
 class Connection;
+struct DatabaseAccess;
 struct TableCache;
 } // namespace engine
 
@@ -37,10 +38,19 @@ public:
     Recordset openDynaset(const QString& select, const QVariantList& values = {});
     Recordset openSnapshot(const QString& select, const QVariantList& values = {});
 
+    // A read-only pass over a table's records: the fields, range and order asked. Throws
+    // EngineError (UnknownField for a field the table does not hold).
+    Cursor openCursor(const QString& table, const CursorRequest& request);
+
+    // The table of that name (regardless of case) and its fields; null when the file holds no
+    // such table. Throws EngineError when the file cannot be read.
+    std::shared_ptr<const TableSchema> tableSchema(const QString& name);
+
     const QString& path() const { return path_; }
-    sqlite3* handle() const;
 
 private:
+    friend struct engine::DatabaseAccess;
+
     explicit Database(const QString& path);
     Recordset openSelect(const QString& select, const QVariantList& values, bool readOnly);
 

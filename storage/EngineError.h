@@ -24,6 +24,7 @@ public:
         NoEdit = 3020,          // a field set or an update with no addition or change begun
         UnknownField = 3265,    // no field of that name or position
         Closed = 3420,          // a record set used after it was closed
+        NotUpdatable = 3164,    // a field the engine fills itself (the auto-numbered key)
         Other = 3000,
     };
 

@@ -37,9 +37,9 @@ struct ScanResult {
 void prepareLargeReads(sqlite3* db);
 
 // The keys of the records that the condition admits, in the order asked, and, when fields is
-// given (table positions, at most RowCopy::MaxFields), a copy of those fields. Sorting is done
-// here rather than by SQLite: one scan reads each sort value, and the records are put in order
-// by a RecordOrder. Throws EngineError.
+// given (table positions), a copy of those fields. Sorting is done here rather than by SQLite:
+// one scan reads each sort value, and the records are put in order by a RecordOrder. Throws
+// EngineError.
 ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
                     const ScanRequest& request, const std::vector<int>* fields);
 

@@ -1,6 +1,7 @@
 #include "storage/Recordset.h"
 
 #include "storage/Database.h"
+#include "storage/DatabaseAccess.h"
 #include "storage/FrenchSql.h"
 #include "storage/KeyScan.h"
 #include "storage/RecordWindow.h"
@@ -82,7 +83,7 @@ struct Recordset::Impl {
     qint64 editKey = 0;
     std::vector<std::optional<QVariant>> values; // by table position
 
-    sqlite3* db() const { return database->handle(); }
+    sqlite3* db() const { return engine::DatabaseAccess::handle(*database); }
     const QString& path() const { return database->path(); }
 
     [[noreturn]] void fail(int rc) const {
@@ -231,6 +232,12 @@ struct Recordset::Impl {
                               QStringLiteral("Le champ « %1 » ne peut être changé qu'après un "
                                              "ajout ou une modification commencés.")
                                   .arg(name));
+        const FieldSchema& field = table->fields[std::size_t(fields[std::size_t(index)])];
+        if (field.recordKey)
+            throw EngineError(EngineError::NotUpdatable,
+                              QStringLiteral("Le champ « %1 » est numéroté par la base de données "
+                                             "elle-même : il ne peut pas être écrit.")
+                                  .arg(field.name));
         values[std::size_t(fields[std::size_t(index)])] = value;
     }
 
@@ -307,9 +314,7 @@ struct Recordset::Impl {
     bool findFirst(const QString& name, const QVariant& value) {
         const int column = table->find(name);
         if (column < 0)
-            throw EngineError(EngineError::UnknownField,
-                              QStringLiteral("Le champ « %1 » n'existe pas dans la table « %2 ».")
-                                  .arg(name, table->name));
+            engine::noSuchField(name, table->name);
         ensureKeys();
         dropPending();
         if (keys.empty())
@@ -390,8 +395,14 @@ struct Recordset::Impl {
         if (was == Pending::Edit && sqlite3_changes(db()) == 0)
             noCurrentRecord(); // deleted through another handle meanwhile
         countWrite();
-        if (was == Pending::Add && keysLoaded)
+        if (was == Pending::Add && keysLoaded) {
             keys.push_back(sqlite3_last_insert_rowid(db())); // last until the set is reopened
+            // The record current before stays current; in a set that was empty, the new one is.
+            if (where == Where::BofEof) {
+                where = Where::On;
+                position = keys.size() - 1;
+            }
+        }
     }
 
     void remove() {
@@ -435,8 +446,7 @@ Recordset Recordset::open(std::shared_ptr<Database> database, SetRequest request
         engine::prepareLargeReads(db);
         // The scan and the data version in one read transaction, so that the copy of the
         // fields is known to match that version.
-        const bool copying =
-            impl->fields.size() <= std::size_t(RowCopy::MaxFields) && sqlite3_get_autocommit(db);
+        const bool copying = sqlite3_get_autocommit(db);
         std::optional<engine::Transaction> reading;
         if (copying)
             reading.emplace(db, impl->path());

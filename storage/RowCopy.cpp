@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -54,6 +55,25 @@ const char* readLength(const char* in, std::uint32_t& length) {
     }
 }
 
+// A real number as SQLite writes it: 15 significant digits, and a decimal point even when the
+// number is whole.
+QString realText(double value) {
+    QString text = QString::number(value, 'g', 15);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) &&
+        !text.contains(QLatin1Char('e')))
+        text += QLatin1String(".0");
+    return text;
+}
+
+// One field of a record's block, decoded.
+struct Stored {
+    char tag;
+    qint64 integer = 0; // the key's too
+    double real = 0;
+    const char* bytes = nullptr;
+    std::uint32_t length = 0;
+};
+
 const char* skip(const char* record) {
     const char tag = *record++;
     if (tag == Integer || tag == Real)
@@ -66,20 +86,31 @@ const char* skip(const char* record) {
     return record;
 }
 
+Stored locate(const char* record, int index, qint64 key) {
+    for (int i = 0; i < index; ++i)
+        record = skip(record);
+    Stored stored{*record++};
+    if (stored.tag == Key)
+        stored.integer = key;
+    else if (stored.tag == Integer)
+        std::memcpy(&stored.integer, record, 8);
+    else if (stored.tag == Real)
+        std::memcpy(&stored.real, record, 8);
+    else if (stored.tag == Text || stored.tag == Blob)
+        stored.bytes = readLength(record, stored.length);
+    return stored;
+}
+
 } // namespace
 
 const char* RowCopy::append(sqlite3_stmt* statement, int firstColumn, int count,
                             const std::vector<bool>& keyColumns) {
-    struct Read {
-        int type;
-        const void* bytes;
-        std::uint32_t length;
-    };
-    Read reads[MaxFields];
+    if (reads_.size() < std::size_t(count))
+        reads_.resize(std::size_t(count));
     std::size_t size = 0;
     for (int i = 0; i < count; ++i) {
         const int c = firstColumn + i;
-        Read& read = reads[i];
+        Read& read = reads_[std::size_t(i)];
         read.type = keyColumns[std::size_t(i)] ? -1 : sqlite3_column_type(statement, c);
         size += 1;
         if (read.type == SQLITE_INTEGER || read.type == SQLITE_FLOAT) {
@@ -95,7 +126,7 @@ const char* RowCopy::append(sqlite3_stmt* statement, int firstColumn, int count,
     char* out = reserve(size);
     const char* record = out;
     for (int i = 0; i < count; ++i) {
-        const Read& read = reads[i];
+        const Read& read = reads_[std::size_t(i)];
         switch (read.type) {
         case -1:
             *out++ = Key;
@@ -132,32 +163,35 @@ const char* RowCopy::append(sqlite3_stmt* statement, int firstColumn, int count,
 }
 
 QVariant RowCopy::field(const char* record, int index, qint64 key) {
-    for (int i = 0; i < index; ++i)
-        record = skip(record);
-    const char tag = *record++;
-    switch (tag) {
+    const Stored stored = locate(record, index, key);
+    switch (stored.tag) {
     case Key:
-        return integerValue(key);
-    case Integer: {
-        qint64 value;
-        std::memcpy(&value, record, 8);
-        return integerValue(value);
-    }
-    case Real: {
-        double value;
-        std::memcpy(&value, record, 8);
-        return QVariant(value);
-    }
+    case Integer:
+        return integerValue(stored.integer);
+    case Real:
+        return QVariant(stored.real);
     case Text:
-    case Blob: {
-        std::uint32_t length = 0;
-        record = readLength(record, length);
-        if (tag == Text)
-            return QVariant(QString::fromUtf8(record, qsizetype(length)));
-        return QVariant(QByteArray(record, qsizetype(length)));
-    }
+        return QVariant(QString::fromUtf8(stored.bytes, qsizetype(stored.length)));
+    case Blob:
+        return QVariant(QByteArray(stored.bytes, qsizetype(stored.length)));
     default:
         return QVariant();
+    }
+}
+
+QString RowCopy::text(const char* record, int index, qint64 key) {
+    const Stored stored = locate(record, index, key);
+    switch (stored.tag) {
+    case Key:
+    case Integer:
+        return QString::number(stored.integer);
+    case Real:
+        return realText(stored.real);
+    case Text:
+    case Blob:
+        return QString::fromUtf8(stored.bytes, qsizetype(stored.length));
+    default:
+        return QString();
     }
 }
 

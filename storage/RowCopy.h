@@ -17,8 +17,6 @@ namespace storage::engine {
 // The record's key is not copied: it is the set's key.
 class RowCopy {
 public:
-    static constexpr int MaxFields = 64;
-
     // Copies the result columns firstColumn.. of the statement's current row; a column listed in
     // keyColumns (the rowid itself) is only tagged. Returns the record's block.
     const char* append(sqlite3_stmt* statement, int firstColumn, int count,
@@ -26,6 +24,9 @@ public:
 
     // Field index of a record's block; key stands for the tagged key.
     static QVariant field(const char* record, int index, qint64 key);
+    // The same as a text, as SQLite writes a value out: a number in decimal, a blob's bytes as
+    // UTF-8, no value as an empty text.
+    static QString text(const char* record, int index, qint64 key);
 
     std::vector<const char*> records; // by set position
 
@@ -36,7 +37,15 @@ private:
         void operator()(char* chunk) const { std::free(chunk); }
     };
 
+    struct Read {
+        int type;
+        const void* bytes;
+        std::uint32_t length;
+    };
+
     char* reserve(std::size_t size);
+
+    std::vector<Read> reads_; // the current row's columns, while it is copied
 
     std::vector<std::unique_ptr<char, FreeChunk>> chunks_;
     std::size_t used_ = 0;

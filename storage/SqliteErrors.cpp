@@ -81,6 +81,12 @@ void noSuchTable(const QString& path, const QString& table) {
                           .arg(shownPath(path), table));
 }
 
+void noSuchField(const QString& field, const QString& table) {
+    throw EngineError(
+        EngineError::UnknownField,
+        QStringLiteral("Le champ « %1 » n'existe pas dans la table « %2 ».").arg(field, table));
+}
+
 void noCurrentRecord() {
     throw EngineError(EngineError::NoCurrentRecord,
                       QStringLiteral("Aucun enregistrement en cours."));

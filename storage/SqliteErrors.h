@@ -20,6 +20,7 @@ EngineError engineError(sqlite3* db, int rc, const QString& path,
 EngineError notADatabase(const QString& path);
 
 [[noreturn]] void noSuchTable(const QString& path, const QString& table);
+[[noreturn]] void noSuchField(const QString& field, const QString& table);
 [[noreturn]] void noCurrentRecord();
 
 } // namespace storage::engine

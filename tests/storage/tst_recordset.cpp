@@ -1,6 +1,8 @@
 // Record sets over the two schemas: moves, counts, finds, edits and the engine's refusals.
 #include "storage/Database.h"
 
+#include "EngineRefusal.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,15 +40,6 @@ QString state(const Recordset& set) {
     if (set.bof())
         return QStringLiteral("bof");
     return set.field(QStringLiteral("Noms")).toString();
-}
-
-int errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EngineError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 QStringList names(Recordset& set) {
@@ -269,16 +262,38 @@ private slots:
         QCOMPARE(state(reopened), QStringLiteral("Aaron"));
     }
 
-    void addToEmptySetStandsOnNoRecord() {
-        Recordset set =
-            db_->openDynaset(QStringLiteral("SELECT * FROM Agenda WHERE Noms LIKE ?"), {"Q*"});
+    // No record was current before: the added one is, and the set stands as any set of one.
+    void addToEmptySetMakesTheRecordCurrent_data() {
+        QTest::addColumn<QString>("select");
+        QTest::newRow("empty search") << "SELECT * FROM Agenda WHERE Noms LIKE ?";
+        QTest::newRow("empty table") << "";
+    }
+
+    void addToEmptySetMakesTheRecordCurrent() {
+        QFETCH(QString, select);
+        if (select.isEmpty()) {
+            Recordset everyone = db_->openDynaset(DirectoryOrder);
+            while (everyone.recordCount() > 0) {
+                everyone.moveFirst();
+                everyone.remove();
+            }
+        }
+        Recordset set = select.isEmpty() ? db_->openTable(QStringLiteral("Agenda"))
+                                         : db_->openDynaset(select, {"Q*"});
         QVERIFY(set.bof() && set.eof());
         add(set, {{QStringLiteral("Noms"), QStringLiteral("Aaron")},
                   {QStringLiteral("Num"), QStringLiteral("07")}});
         QCOMPARE(set.recordCount(), 1);
-        QVERIFY(set.bof() && set.eof());
-        set.moveLast();
+        QVERIFY(!set.bof());
+        QVERIFY(!set.eof());
         QCOMPARE(state(set), QStringLiteral("Aaron"));
+        QCOMPARE(set.field(QStringLiteral("Num")).toString(), QStringLiteral("07"));
+        set.moveNext();
+        QVERIFY(set.eof() && !set.bof());
+        set.movePrevious();
+        QCOMPARE(state(set), QStringLiteral("Aaron"));
+        set.movePrevious();
+        QVERIFY(set.bof() && !set.eof());
     }
 
     void editStoresAndShows() {
@@ -447,6 +462,36 @@ private slots:
         Recordset last =
             log_->openDynaset(QStringLiteral("SELECT Idx FROM Comm ORDER BY Idx DESC"));
         QCOMPARE(last.field(0).toInt(), 7);
+    }
+
+    // Idx is numbered by the engine alone: a write to it is refused, the addition or change
+    // goes on without it, and the numbering does not jump.
+    void idxIsNumberedByTheEngineAlone_data() {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("on an add") << true;
+        QTest::newRow("on an edit") << false;
+    }
+
+    void idxIsNumberedByTheEngineAlone() {
+        QFETCH(bool, adding);
+        Recordset set = log_->openDynaset(QStringLiteral("SELECT * FROM Comm ORDER BY Idx"));
+        adding ? set.addNew() : set.edit();
+        set.setField(QStringLiteral("Num"), QStringLiteral("0800"));
+        const EngineRefusal refused = refusalOf([&] { set.setField("idx", 1000); });
+        QCOMPARE(refused.number, int(EngineError::NotUpdatable));
+        QVERIFY2(refused.message.contains(QStringLiteral("Idx")), qPrintable(refused.message));
+        set.update();
+        add(set, {{QStringLiteral("Num"), QStringLiteral("0900")}});
+
+        Recordset stored =
+            log_->openSnapshot(QStringLiteral("SELECT Idx, Num FROM Comm ORDER BY Idx"));
+        QStringList rows;
+        for (; !stored.eof(); stored.moveNext())
+            rows << stored.field(0).toString() + QLatin1Char(' ') + stored.field(1).toString();
+        const QStringList last =
+            adding ? QStringList{"6 ab12", "7 0800", "8 0900"} : QStringList{"6 ab12", "7 0900"};
+        QCOMPARE(rows.mid(5), last);
+        QCOMPARE(rows.first(), adding ? QStringLiteral("1 01") : QStringLiteral("1 0800"));
     }
 
     // After a write the set reads the file again, window by window, in both directions.

@@ -1,0 +1,95 @@
+#include "storage/Cursor.h"
+
+#include "storage/DatabaseAccess.h"
+#include "storage/FrenchSql.h"
+#include "storage/KeyScan.h"
+#include "storage/SqliteErrors.h"
+
+namespace storage {
+
+struct Cursor::Impl {
+    engine::ScanResult scanned;
+    int fieldCount = 0;
+    std::size_t next = 0; // the position of the record after the current one
+
+    const char* record() const {
+        if (next == 0 || next > scanned.keys.size())
+            engine::noCurrentRecord();
+        return scanned.rows->records[next - 1];
+    }
+
+    void checkField(int field) const {
+        if (field < 0 || field >= fieldCount)
+            throw EngineError(EngineError::UnknownField,
+                              QStringLiteral("Ce curseur n'a pas de champ n° %1.").arg(field));
+    }
+};
+
+Cursor Cursor::open(const Database& database, const TableSchema& table,
+                    const CursorRequest& request) {
+    const auto position = [&](const QString& field) {
+        const int found = table.find(field);
+        if (found < 0)
+            engine::noSuchField(field, table.name);
+        return found;
+    };
+    std::vector<int> fields;
+    for (const QString& field : request.fields)
+        fields.push_back(position(field));
+
+    engine::ScanRequest scan;
+    if (request.range) {
+        const FieldSchema& field = table.fields[std::size_t(position(request.range->field))];
+        scan.condition = " WHERE " + field.quoted;
+        if (field.text)
+            scan.condition += QByteArray(" COLLATE ") + engine::FrenchCollation;
+        scan.condition += " BETWEEN ?1 AND ?2";
+        scan.values = {request.range->first, request.range->last};
+    }
+    for (const QString& field : request.order)
+        scan.order.push_back({position(field), false});
+
+    sqlite3* db = engine::DatabaseAccess::handle(database);
+    engine::prepareLargeReads(db);
+    auto impl = std::make_unique<Impl>();
+    impl->scanned = engine::scanKeys(db, database.path(), table, scan, &fields);
+    impl->fieldCount = int(fields.size());
+    Cursor cursor;
+    cursor.d = std::move(impl);
+    return cursor;
+}
+
+Cursor::Cursor() = default;
+Cursor::~Cursor() = default;
+Cursor::Cursor(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+
+bool Cursor::next() {
+    if (!d || d->next >= d->scanned.keys.size()) {
+        if (d)
+            d->next = d->scanned.keys.size() + 1;
+        return false;
+    }
+    ++d->next;
+    return true;
+}
+
+int Cursor::fieldCount() const {
+    return d ? d->fieldCount : 0;
+}
+
+QVariant Cursor::value(int field) const {
+    if (!d)
+        engine::noCurrentRecord();
+    d->checkField(field);
+    return engine::RowCopy::field(d->record(), field, d->scanned.keys[d->next - 1]);
+}
+
+QString Cursor::text(int field) const {
+    if (!d)
+        engine::noCurrentRecord();
+    d->checkField(field);
+    return engine::RowCopy::text(d->record(), field, d->scanned.keys[d->next - 1]);
+}
+
+} // namespace storage
