@@ -13,10 +13,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -25,8 +26,6 @@ namespace calling {
 
 namespace {
 
-const QString OrderedSelect = QStringLiteral("SELECT * FROM Agenda ORDER BY Noms ASC");
-const QString NamesSelect = QStringLiteral("SELECT Noms FROM Agenda ORDER BY Noms ASC");
 const QString EmptyNotice = QStringLiteral("Aucun correspondant à afficher");
 const QString ExportFile = QStringLiteral("Agenda.txt");
 
@@ -47,7 +46,8 @@ bool producesCharacter(const QKeyEvent* event) {
 Agenda::Agenda(common::MainFrame& frame, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
-    , dialer_(frame) {
+    , dialer_(frame)
+    , directory_(storage::directoryPath(frame.services().programFolder)) {
     setObjectName(QStringLiteral("Agenda"));
     buildControls();
 }
@@ -85,10 +85,15 @@ void Agenda::buildControls() {
 
     label(Label4, "Label4", QStringLiteral("Liste des Correspondants"), 750, 150);
 
-    List1 = new QListWidget(this);
+    List1 = new QListView(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(regular);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every line is one name in one font: its height is measured once, not per line.
+    List1->setUniformItemSizes(true);
+    lines_ = new DirectoryLines(directory_, this);
+    List1->setModel(lines_);
     common::setColour(List1, QPalette::Base, PaleYellow);
     common::placeTwips(List1, 75, 450, 3120, 3930);
 
@@ -167,16 +172,16 @@ void Agenda::buildControls() {
     connect(cmdImprimer, &QPushButton::clicked, this, &Agenda::Imprimer);
     connect(TimerFlash, &QTimer::timeout, this, &Agenda::flash);
 
-    // A new line selected (click or arrow keys) finds its record; so does a click on the line
+    // A new line selected (click or arrow keys) shows its record; so does a click on the line
     // already selected, which changes no selection.
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> selected = List1->selectedItems();
-        if (!selected.isEmpty())
-            selectLine(selected.first());
-    });
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (List1->row(item) == rowAtPress_)
-            selectLine(item);
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.indexes().isEmpty())
+                    selectLine(selected.indexes().first().row());
+            });
+    connect(List1, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() == rowAtPress_)
+            selectLine(index.row());
     });
     List1->viewport()->installEventFilter(this);
 
@@ -234,54 +239,18 @@ QList<QPushButton*> Agenda::commandButtons() const {
             BtnSuivant, BtnDernier,     cmdFermer,    cmdImprimer};
 }
 
-// ---- Database -------------------------------------------------------------------------------
+// ---- Directory ------------------------------------------------------------------------------
 
-// Opens the directory afresh: a new handle and its ordered set replace the old ones. Returns the
-// name list set. When the file cannot be opened its error is shown once and the window works on
-// an empty directory.
-storage::Recordset Agenda::openDirectory() {
-    storage::Recordset names;
-    RsAgenda.close();
-    database_.reset();
-    openError_.clear();
-    try {
-        auto database =
-            storage::Database::open(storage::directoryPath(frame_.services().programFolder));
-        storage::Recordset ordered = database->openDynaset(OrderedSelect);
-        names = database->openSnapshot(NamesSelect);
-        database_ = std::move(database);
-        RsAgenda = std::move(ordered);
-    } catch (const storage::EngineError& error) {
-        names.close();
-        openError_ = error.message();
-        frame_.services().prompter->message(openError_);
-    }
-    return names;
-}
-
-void Agenda::fillList(storage::Recordset& names) {
-    try {
-        while (names.isOpen() && !names.eof()) {
-            List1->addItem(names.field(QStringLiteral("Noms")).toString());
-            names.moveNext();
-        }
-    } catch (const storage::EngineError&) {
-        // A name that cannot be read ends the list there.
-    }
-}
-
-int Agenda::count() const {
-    if (!RsAgenda.isOpen())
-        return 0;
-    try {
-        return RsAgenda.recordCount();
-    } catch (const storage::EngineError&) {
-        return 0;
-    }
+void Agenda::reloadDirectory() {
+    lines_->beginReload();
+    const DirectoryError error = directory_.reload();
+    lines_->endReload();
+    if (error)
+        frame_.services().prompter->message(error->message());
 }
 
 void Agenda::showCount() {
-    Text3->setText(QString::number(count()));
+    Text3->setText(QString::number(directory_.count()));
 }
 
 // ---- Load and display -----------------------------------------------------------------------
@@ -295,17 +264,15 @@ void Agenda::load() {
     Text2->clear();
     Text3->clear();
 
-    storage::Recordset names = openDirectory();
-    if (count() != 0) {
+    reloadDirectory();
+    if (directory_.count() != 0) {
         showCount();
         Text10->hide();
         cmdComposer->setEnabled(true);
     } else {
         cmdComposer->setEnabled(false);
     }
-    fillList(names);
     AfficherEnregistrement();
-    names.close();
     TimerFlash->start();
 
     // Opens the counter window beneath this one when it is closed.
@@ -313,27 +280,11 @@ void Agenda::load() {
 }
 
 void Agenda::AfficherEnregistrement() {
-    bool read = false;
-    QString name;
-    QString number;
-    if (RsAgenda.isOpen()) {
-        try {
-            if (!RsAgenda.bof() && !RsAgenda.eof()) {
-                const QVariant noms = RsAgenda.field(QStringLiteral("Noms"));
-                const QVariant num = RsAgenda.field(QStringLiteral("Num"));
-                if (!noms.isNull() && !num.isNull()) {
-                    name = noms.toString();
-                    number = num.toString();
-                    read = true;
-                }
-            }
-        } catch (const storage::EngineError&) {
-            // No current record: the boxes keep what they show.
-        }
-    }
-    if (read) {
-        Text1->setText(name);
-        Text2->setText(number);
+    // Without a current record, or with a field without a value, the boxes keep what they show.
+    const std::optional<common::Agenda> record = directory_.current();
+    if (record && !record->Noms.isNull() && !record->Num.isNull()) {
+        Text1->setText(record->Noms);
+        Text2->setText(record->Num);
         showCount();
         AncienNom = Text1->text();
     }
@@ -369,48 +320,33 @@ void Agenda::setBoxesColour(const QColor& colour) {
 
 // ---- List and navigation --------------------------------------------------------------------
 
-void Agenda::selectLine(QListWidgetItem* item) {
-    if (RsAgenda.isOpen()) {
-        try {
-            // The name goes to the engine as a value: quotes in it are nothing special.
-            RsAgenda.findFirst(QStringLiteral("Noms"), item->text());
-        } catch (const storage::EngineError&) {
-        }
-    }
+void Agenda::selectLine(int line) {
+    // The line of a deleted correspondent leads nowhere: the record shown stays.
+    static_cast<void>(directory_.selectLine(line));
     AfficherEnregistrement();
 }
 
-void Agenda::naviguer(void (storage::Recordset::*step)(),
-                      bool (storage::Recordset::*passed)() const,
-                      void (storage::Recordset::*back)()) {
+void Agenda::naviguer(DirectoryError (Directory::*move)()) {
     setBoxesLocked(true);
-    if (RsAgenda.isOpen()) {
-        try {
-            (RsAgenda.*step)();
-            if (passed && (RsAgenda.*passed)())
-                (RsAgenda.*back)();
-        } catch (const storage::EngineError&) {
-        }
-    }
+    // An empty directory has no record to move to: the boxes keep what they show.
+    static_cast<void>((directory_.*move)());
     AfficherEnregistrement();
 }
 
 void Agenda::Premier() {
-    naviguer(&storage::Recordset::moveFirst);
+    naviguer(&Directory::first);
 }
 
 void Agenda::Dernier() {
-    naviguer(&storage::Recordset::moveLast);
+    naviguer(&Directory::last);
 }
 
 void Agenda::Suivant() {
-    naviguer(&storage::Recordset::moveNext, &storage::Recordset::eof,
-             &storage::Recordset::moveLast);
+    naviguer(&Directory::next);
 }
 
 void Agenda::Precedent() {
-    naviguer(&storage::Recordset::movePrevious, &storage::Recordset::bof,
-             &storage::Recordset::moveFirst);
+    naviguer(&Directory::previous);
 }
 
 // ---- Editing --------------------------------------------------------------------------------
@@ -429,16 +365,11 @@ void Agenda::Ajouter() {
 }
 
 void Agenda::Modifier() {
-    if (count() == 0)
+    if (directory_.count() == 0)
         return;
     setBoxesLocked(false);
     Text1->setFocus();
-    bool standsNowhere = false;
-    try {
-        standsNowhere = RsAgenda.bof() && RsAgenda.eof();
-    } catch (const storage::EngineError&) {
-    }
-    if (standsNowhere) {
+    if (directory_.standsNowhere()) {
         Ajouter();
         return;
     }
@@ -449,51 +380,19 @@ void Agenda::Modifier() {
 void Agenda::Enregistrer() {
     setBoxesLocked(true);
     setBoxesColour(Qt::white);
-    platform::Prompter& prompter = *frame_.services().prompter;
-    bool saved = false;
-    if (!RsAgenda.isOpen()) {
-        prompter.message(openError_);
+    const common::Agenda record{Text2->text(), Text1->text()};
+    // An addition becomes the current record: a following change reaches the correspondent the
+    // boxes show, not the one shown before the addition.
+    const DirectoryError error = Ajout ? directory_.add(record) : directory_.modify(record);
+    if (error) {
+        frame_.services().prompter->message(error->message());
         AfficherEnregistrement();
     } else {
-        try {
-            if (Ajout)
-                RsAgenda.addNew();
-            else
-                RsAgenda.edit();
-            RsAgenda.setField(QStringLiteral("Noms"), Text1->text());
-            RsAgenda.setField(QStringLiteral("Num"), Text2->text());
-            RsAgenda.update();
-            showCount();
-            saved = true;
-        } catch (const storage::EngineError& error) {
-            try {
-                RsAgenda.cancelUpdate();
-            } catch (const storage::EngineError&) {
-            }
-            prompter.message(error.message());
-            AfficherEnregistrement();
-        }
-    }
-    if (saved) {
-        if (Ajout) {
-            List1->addItem(Text1->text());
-            // The new correspondent becomes the one worked on, so that a following change
-            // reaches it and not the record shown before the addition. Until the set is opened
-            // again an added record is its last one; a search on the number could stop at
-            // another whose number differs only by the case of an accented letter.
-            try {
-                RsAgenda.moveLast();
-            } catch (const storage::EngineError&) {
-            }
-        } else {
-            for (int row = 0; row < List1->count(); ++row) {
-                if (List1->item(row)->text() == AncienNom) {
-                    List1->item(row)->setText(Text1->text());
-                    break;
-                }
-            }
-        }
-        // The boxes show the saved correspondent: its line is the one a next change renames.
+        if (Ajout)
+            lines_->linesAppended();
+        else
+            lines_->lineRenamed(directory_.currentLine());
+        showCount();
         AncienNom = Text1->text();
     }
     Ajout = false;
@@ -506,12 +405,8 @@ void Agenda::Annuler() {
     setBoxesLocked(true);
     setBoxesColour(Qt::white);
     if (Ajout) {
-        if (RsAgenda.isOpen()) {
-            try {
-                RsAgenda.moveLast();
-            } catch (const storage::EngineError&) {
-            }
-        }
+        // An empty directory has no last record: the boxes keep what they show.
+        static_cast<void>(directory_.last());
         Ajout = false;
     }
     AfficherEnregistrement();
@@ -521,7 +416,7 @@ void Agenda::Annuler() {
 
 void Agenda::Supprimer() {
     platform::Prompter& prompter = *frame_.services().prompter;
-    if (count() == 0) {
+    if (directory_.count() == 0) {
         Text3->clear();
         prompter.message(QStringLiteral("Il n'y pas d'enregistrements à supprimer !"),
                          platform::Buttons::Ok, platform::Icon::Information,
@@ -532,30 +427,25 @@ void Agenda::Supprimer() {
                          platform::Buttons::YesNo, platform::Icon::Question,
                          QStringLiteral("Attention")) != platform::AnswerYes)
         return;
-    try {
-        RsAgenda.remove();
-    } catch (const storage::EngineError&) {
-    }
+    // A refused deletion leaves the record in place; the step back below shows where it stands.
+    static_cast<void>(directory_.remove());
     showCount();
     Precedent();
 }
 
 void Agenda::MiseAJour() {
-    List1->clear();
     setBoxesLocked(false);
     Text1->clear();
     Text2->clear();
-    storage::Recordset names = openDirectory();
-    if (count() != 0) {
+    reloadDirectory();
+    if (directory_.count() != 0) {
         showCount();
         Text10->hide();
-        fillList(names);
     } else {
         Text10->show();
         Text3->clear();
     }
     AfficherEnregistrement();
-    names.close();
 }
 
 // ---- Other commands -------------------------------------------------------------------------
@@ -567,8 +457,7 @@ void Agenda::Composer() {
 void Agenda::Fermer() {
     setBoxesLocked(true);
     TimerFlash->stop();
-    RsAgenda.close();
-    database_.reset();
+    directory_.close();
     common::MainFrame& frame = frame_;
     frame.closeChild(this);
     frame.setButtonValue(common::ToolButton::Agenda, 0);
@@ -581,7 +470,7 @@ void Agenda::Aide() {
 
 void Agenda::Imprimer() {
     platform::Prompter& prompter = *frame_.services().prompter;
-    if (List1->count() == 0) {
+    if (directory_.lineCount() == 0) {
         prompter.message(QStringLiteral("Il n'y a aucun enregistrement à imprimer."),
                          platform::Buttons::Ok, platform::Icon::Information,
                          QStringLiteral("Erreur d'écriture..."));
@@ -642,8 +531,8 @@ void Agenda::onBoxKey(QLineEdit* box, QLineEdit* other, int limit, const QString
 bool Agenda::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List1->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
-            const QList<QListWidgetItem*> selected = List1->selectedItems();
-            rowAtPress_ = selected.isEmpty() ? -1 : List1->row(selected.first());
+            const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
+            rowAtPress_ = selected.isEmpty() ? -1 : selected.first().row();
         }
         return false;
     }

@@ -1,5 +1,6 @@
 #include "support/DirectoryFolder.h"
 #include "support/FakeFrame.h"
+#include "support/FakeModem.h"
 
 #include "calling/Agenda.h"
 #include "calling/Calvora.h"
@@ -10,7 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,8 +60,9 @@ struct Window {
     }
     QStringList lines() const {
         QStringList found;
-        for (int row = 0; row < agenda.List1->count(); ++row)
-            found << agenda.List1->item(row)->text();
+        const QAbstractItemModel* model = agenda.List1->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            found << model->index(row, 0).data().toString();
         return found;
     }
     Correspondent boxes() const { return {agenda.Text1->text(), agenda.Text2->text()}; }
@@ -72,7 +74,8 @@ struct Window {
         return states;
     }
     bool locked() const { return agenda.Text1->isReadOnly() && agenda.Text2->isReadOnly(); }
-    void selectLine(int row) { agenda.List1->setCurrentRow(row); }
+    QModelIndex line(int row) const { return agenda.List1->model()->index(row, 0); }
+    void selectLine(int row) { agenda.List1->setCurrentIndex(line(row)); }
     // Enables the seven buttons that a dial disabled, as the counter's stop does.
     void counterStop() {
         for (QPushButton* command :
@@ -124,11 +127,13 @@ private slots:
     void navigationStaysAtEnds_data();
     void navigationStaysAtEnds();
     void navigationLocksBoxes();
-    void duplicateNamesFindFirst();
+    void sameNamesEachLineShowsItsOwn();
+    void caseVariantsLeadToTheirOwnRecords_data();
+    void caseVariantsLeadToTheirOwnRecords();
     void apostropheNameFound();
     void clickOnSelectedLineShowsItAgain();
     void newNameAppendedLast();
-    void modifiedNameReplacedInPlace();
+    void modifiedNameReplacesItsOwnLine();
     void deletedNameStaysUntilReload();
     void deleteAnswerNoKeepsRecord();
     void deleteOnlyCorrespondent();
@@ -538,19 +543,70 @@ void DirectoryWindow::navigationLocksBoxes() {
     QVERIFY(w.locked());
 }
 
-void DirectoryWindow::duplicateNamesFindFirst() {
+void DirectoryWindow::sameNamesEachLineShowsItsOwn() {
     Window w({{"Dupont", "02"}, {"Albert", "01"}, {"Dupont", "03"}});
     QCOMPARE(w.lines(), QStringList({"Albert", "Dupont", "Dupont"}));
-    // The first Dupont of the ordered set is the one the browsing reaches first.
+    // The lines of the two Dupont stand in the order in which the browsing reaches them.
     w.click(QStringLiteral("BtnSuivant"));
     const QString firstDupont = w.agenda.Text2->text();
+    w.click(QStringLiteral("BtnDernier"));
+    const QString secondDupont = w.agenda.Text2->text();
+    QVERIFY(secondDupont != firstDupont);
     w.click(QStringLiteral("BtnPremier"));
     w.selectLine(2);
-    QCOMPARE(w.agenda.Text2->text(), firstDupont);
-    w.click(QStringLiteral("BtnDernier"));
-    QVERIFY(w.agenda.Text2->text() != firstDupont);
+    QCOMPARE(w.agenda.Text2->text(), secondDupont);
     w.selectLine(1);
     QCOMPARE(w.agenda.Text2->text(), firstDupont);
+    QVERIFY(w.prompter().messages.isEmpty());
+}
+
+void DirectoryWindow::caseVariantsLeadToTheirOwnRecords_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("Martin") << "Martin"
+                            << "111";
+    QTest::newRow("MARTIN") << "MARTIN"
+                            << "222";
+    QTest::newRow("martin") << "martin"
+                            << "333";
+}
+
+// Names equal but for case: a click on a line shows, changes and dials its own correspondent.
+void DirectoryWindow::caseVariantsLeadToTheirOwnRecords() {
+    QFETCH(QString, name);
+    QFETCH(QString, number);
+    const QList<Correspondent> martins{{"Martin", "111"}, {"MARTIN", "222"}, {"martin", "333"}};
+    testing::FakeModem modem;
+    QVERIFY2(modem.isReady(), qPrintable(modem.errorText()));
+    qputenv("CALVORA_COM2", modem.devicePath().toLocal8Bit());
+    Window w(martins);
+    w.agenda.dialer().setAnswerTimeout(10000);
+    QCOMPARE(w.lines(), QStringList({"Martin", "MARTIN", "martin"}));
+    auto clickLine = [&w](int row) {
+        w.agenda.List1->scrollTo(w.line(row));
+        QTest::mouseClick(w.agenda.List1->viewport(), Qt::LeftButton, {},
+                          w.agenda.List1->visualRect(w.line(row)).center());
+    };
+    const int row = w.lines().indexOf(name);
+    clickLine(row);
+    QCOMPARE(w.boxes(), (Correspondent{name, number}));
+
+    const QString changedNumber = number + QStringLiteral("4");
+    w.click(QStringLiteral("cmdModifier"));
+    w.agenda.Text2->setText(changedNumber);
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QList<Correspondent> changed = martins;
+    changed[row].number = changedNumber;
+    QCOMPARE(w.folder.stored(), changed);
+    QCOMPARE(w.lines(), QStringList({"Martin", "MARTIN", "martin"}));
+
+    w.click(QStringLiteral("BtnPremier"));
+    clickLine(row);
+    QCOMPARE(w.boxes(), (Correspondent{name, changedNumber}));
+    w.click(QStringLiteral("cmdComposer"));
+    QVERIFY(modem.waitForCommands(1, std::chrono::seconds(5)));
+    QCOMPARE(modem.commands().first(), "ATDT " + changedNumber.toLatin1() + ";\r");
+    qunsetenv("CALVORA_COM2");
 }
 
 void DirectoryWindow::apostropheNameFound() {
@@ -572,12 +628,12 @@ void DirectoryWindow::clickOnSelectedLineShowsItAgain() {
     w.selectLine(1);
     w.click(QStringLiteral("BtnDernier"));
     QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Martin"));
-    QListWidget* list = w.agenda.List1;
-    const QRect line = list->visualItemRect(list->item(1));
+    QListView* list = w.agenda.List1;
+    const QRect line = list->visualRect(w.line(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
     QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Dupont"));
     // A click on another line selects it and shows it once.
-    const QRect other = list->visualItemRect(list->item(0));
+    const QRect other = list->visualRect(w.line(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, other.center());
     QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Bernard"));
 }
@@ -598,19 +654,24 @@ void DirectoryWindow::newNameAppendedLast() {
     QCOMPARE(w.lines(), QStringList({"Aaron", "Bernard", "Dupont", "Martin"}));
 }
 
-void DirectoryWindow::modifiedNameReplacedInPlace() {
+void DirectoryWindow::modifiedNameReplacesItsOwnLine() {
     Window w({{"Dupont", "01"}, {"Dupont", "02"}, {"Albert", "03"}});
-    // The last Dupont of the set is changed; the first line that holds the name takes it.
+    // The last Dupont of the set is changed; its own line takes the new name, not the first
+    // line that holds the old one.
     w.click(QStringLiteral("BtnDernier"));
     const Correspondent changed = w.boxes();
     QCOMPARE(changed.name, QStringLiteral("Dupont"));
     w.click(QStringLiteral("cmdModifier"));
     w.agenda.Text1->setText(QStringLiteral("Durand"));
     w.click(QStringLiteral("cmdEnregistrer"));
-    QCOMPARE(w.lines(), QStringList({"Albert", "Durand", "Dupont"}));
+    QCOMPARE(w.lines(), QStringList({"Albert", "Dupont", "Durand"}));
     const QList<Correspondent> stored = w.folder.stored();
     QVERIFY(stored.contains(Correspondent{"Durand", changed.number}));
     QCOMPARE(stored.size(), 3);
+    w.selectLine(1);
+    QCOMPARE(w.boxes(), (Correspondent{"Dupont", "01"}));
+    w.selectLine(2);
+    QCOMPARE(w.boxes(), (Correspondent{"Durand", changed.number}));
 }
 
 void DirectoryWindow::deletedNameStaysUntilReload() {
