@@ -1,6 +1,7 @@
 #include "calling/Agenda.h"
 
 #include "calling/Calvora.h"
+#include "common/DefaultButton.h"
 #include "common/Flash.h"
 #include "common/Look.h"
 #include "common/MainFrame.h"
@@ -565,16 +566,9 @@ bool Agenda::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Agenda::keyPressEvent(QKeyEvent* event) {
-    // The window's default and cancel buttons.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        cmdComposer->isEnabled()) {
-        cmdComposer->click();
+    // Enter reaches the dial only when the focus is on no other button.
+    if (common::pressDialogButton(event, this, cmdComposer, cmdFermer))
         return;
-    }
-    if (event->key() == Qt::Key_Escape && cmdFermer->isEnabled()) {
-        cmdFermer->click();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -149,6 +149,8 @@ private slots:
     void focusSelectsWholeText();
     void closeReleasesButtonOne();
     void escapeCloses();
+    void enterPressesFocusedButtonElseDial_data();
+    void enterPressesFocusedButtonElseDial();
     void helpAtItsTopic();
     void printRefusesEmptyList();
     void printAsksBeforeReplacing_data();
@@ -887,6 +889,46 @@ void DirectoryWindow::escapeCloses() {
     Window w;
     QTest::keyClick(&w.agenda, Qt::Key_Escape);
     QVERIFY(!w.frame.isOpen<calling::Agenda>());
+}
+
+void DirectoryWindow::enterPressesFocusedButtonElseDial_data() {
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("dials");
+    QTest::addColumn<QString>("name"); // shown after the key
+    QTest::newRow("Dernier") << false << "BtnDernier" << int(Qt::Key_Return) << false << "Martin";
+    QTest::newRow("Dernier, keypad Enter")
+        << false << "BtnDernier" << int(Qt::Key_Enter) << false << "Martin";
+    QTest::newRow("Suivant") << false << "BtnSuivant" << int(Qt::Key_Return) << false << "Dupont";
+    QTest::newRow("Ajouter") << false << "cmdAjouter" << int(Qt::Key_Return) << false << "";
+    QTest::newRow("Composer") << false << "cmdComposer" << int(Qt::Key_Return) << true << "Bernard";
+    QTest::newRow("name box") << false << "Text1" << int(Qt::Key_Return) << true << "Bernard";
+    QTest::newRow("list") << false << "List1" << int(Qt::Key_Enter) << true << "Bernard";
+    QTest::newRow("name box, nothing to dial")
+        << true << "Text1" << int(Qt::Key_Return) << false << "";
+}
+
+// As on Windows: a focused button takes Enter itself; the default button Composer gets it only
+// when the focus is on no other button.
+void DirectoryWindow::enterPressesFocusedButtonElseDial() {
+    QFETCH(bool, empty);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, dials);
+    QFETCH(QString, name);
+    Window w(empty ? Nobody : Three);
+    qputenv("CALVORA_COM2", QFile::encodeName(w.folder.path() + QStringLiteral("/pas-de-port")));
+    const int before = w.prompter().messages.size();
+    auto* focused = w.agenda.findChild<QWidget*>(focus);
+    focused->setFocus();
+    QCOMPARE(w.agenda.focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key(key));
+    QCOMPARE(w.shown(calling::portUnavailableMessage(2)), dials ? 1 : 0);
+    if (!dials)
+        QCOMPARE(w.prompter().messages.size(), before);
+    QCOMPARE(w.agenda.Text1->text(), name);
+    qunsetenv("CALVORA_COM2");
 }
 
 void DirectoryWindow::helpAtItsTopic() {
