@@ -1,9 +1,13 @@
 #include "support/DirectoryFolder.h"
 #include "support/FakeFrame.h"
 #include "support/FakeModem.h"
+#include "support/LayoutCheck.h"
+#include "support/ProgramFolder.h"
 
+#include "app/Menu.h"
 #include "calling/Agenda.h"
 #include "calling/Calvora.h"
+#include "common/Look.h"
 #include "common/Twips.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
@@ -110,8 +114,10 @@ class DirectoryWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void layout_data();
     void layout();
+    void layoutFitsInTheMainWindow();
     void window();
     void tips_data();
     void tips();
@@ -160,6 +166,11 @@ private slots:
     void unreadableDirectoryOpensEmpty();
 };
 
+void DirectoryWindow::initTestCase() {
+    // The program's fonts, for the texts to take the room they take for the user.
+    common::substituteFonts();
+}
+
 void DirectoryWindow::layout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
@@ -179,15 +190,15 @@ void DirectoryWindow::layout_data() {
     QTest::newRow("Label1") << "Label1"
                             << "Nom" << QRect(3525, 450, 0, 0);
     QTest::newRow("Text1") << "Text1"
-                           << "" << QRect(3975, 390, 2040, 285);
+                           << "" << QRect(3975, 390, 1905, 285);
     QTest::newRow("Label3") << "Label3"
-                            << "20 caractères MAXI" << QRect(6075, 450, 0, 0);
+                            << "20 caractères MAXI" << QRect(5940, 450, 0, 0);
     QTest::newRow("Label2") << "Label2"
                             << "Numéro" << QRect(3300, 870, 0, 0);
     QTest::newRow("Text2") << "Text2"
-                           << "" << QRect(3975, 825, 2025, 285);
+                           << "" << QRect(3975, 825, 1890, 285);
     QTest::newRow("Label5") << "Label5"
-                            << "14 caractères MAXI" << QRect(6075, 900, 0, 0);
+                            << "14 caractères MAXI" << QRect(5940, 900, 0, 0);
     QTest::newRow("cmdAjouter") << "cmdAjouter"
                                 << "Ajou&ter" << QRect(4125, 1350, 1215, 450);
     QTest::newRow("cmdEnregistrer") << "cmdEnregistrer"
@@ -215,7 +226,7 @@ void DirectoryWindow::layout_data() {
     QTest::newRow("cmdFermer") << "cmdFermer"
                                << "&Fermer" << QRect(4650, 4500, 1215, 450);
     QTest::newRow("cmdImprimer") << "cmdImprimer"
-                                 << "&Imprimer" << QRect(975, 4875, 1215, 465);
+                                 << "&Imprimer" << QRect(975, 4800, 1215, 465);
 }
 
 void DirectoryWindow::layout() {
@@ -239,6 +250,23 @@ void DirectoryWindow::layout() {
     } else if (auto* notice = qobject_cast<QTextEdit*>(control)) {
         QCOMPARE(notice->toPlainText(), text);
     }
+}
+
+// Inside the main window's frame, whose borders and title take their share of the window's size,
+// every control lies wholly inside the directory and every text fits its control.
+void DirectoryWindow::layoutFitsInTheMainWindow() {
+    testing::DirectoryFolder folder(Nobody); // the empty-directory notice shown
+    testing::copyTemplatesAndHelp(folder.path());
+    testing::TestServices test(folder.path());
+    app::Menu menu(*test.services);
+    menu.load();
+    auto* agenda = menu.opened<calling::Agenda>();
+    QVERIFY(agenda);
+    QVERIFY(menu.subWindowOf(agenda));
+    QVERIFY(agenda->isVisible());
+    QVERIFY(!agenda->Text10->isHidden());
+    const QStringList faults = testing::layoutFaults(agenda);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 }
 
 void DirectoryWindow::window() {
