@@ -1,6 +1,7 @@
 #include "calling/Agenda.h"
 
 #include "calling/Calvora.h"
+#include "common/BusyCursor.h"
 #include "common/DefaultButton.h"
 #include "common/Flash.h"
 #include "common/Look.h"
@@ -245,9 +246,14 @@ QList<QPushButton*> Agenda::commandButtons() const {
 // ---- Directory ------------------------------------------------------------------------------
 
 void Agenda::reloadDirectory() {
-    lines_->beginReload();
-    const DirectoryError error = directory_.reload();
-    lines_->endReload();
+    DirectoryError error;
+    {
+        // A large directory takes a moment to read.
+        const common::BusyCursor busy;
+        lines_->beginReload();
+        error = directory_.reload();
+        lines_->endReload();
+    }
     if (error)
         frame_.services().prompter->message(error->message());
 }
@@ -508,7 +514,13 @@ void Agenda::imprimerRepertoire(const QString& exportPath) {
     Report1->setPrintFileName(exportPath);
     Report1->setDestination(common::ReportEngine::ToFile);
     Report1->setPrintFileType(common::ReportEngine::TextFile);
-    if (Report1->setAction(1) != common::ReportOk)
+    int outcome = common::ReportOk;
+    {
+        // A large directory takes a moment to print.
+        const common::BusyCursor busy;
+        outcome = Report1->setAction(1);
+    }
+    if (outcome != common::ReportOk)
         frame_.services().prompter->message(
             common::messageLines({QStringLiteral("Le répertoire n'a pas pu être imprimé dans ") +
                                       storage::shownFolder(exportPath) + QStringLiteral(" :"),

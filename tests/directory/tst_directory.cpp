@@ -12,6 +12,8 @@
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +166,7 @@ private slots:
     void printWritesEveryStoredCorrespondentByName();
     void printFailureIsTold();
     void unreadableDirectoryOpensEmpty();
+    void busyCursorWhileReadingOrPrinting();
 };
 
 void DirectoryWindow::initTestCase() {
@@ -1067,6 +1070,44 @@ void DirectoryWindow::unreadableDirectoryOpensEmpty() {
     QVERIFY(!QFile::exists(w.folder.directoryFile()));
     w.click(QStringLiteral("cmdFermer"));
     QVERIFY(!w.frame.isOpen<calling::Agenda>());
+}
+
+// Reading and printing show the busy cursor while they run, and never behind a message, which
+// waits for the user.
+void DirectoryWindow::busyCursorWhileReadingOrPrinting() {
+    Window w;
+    auto cursor = [] {
+        const QCursor* shown = QApplication::overrideCursor();
+        return shown ? shown->shape() : Qt::ArrowCursor;
+    };
+    QList<Qt::CursorShape> whileReading;
+    connect(w.agenda.List1->model(), &QAbstractItemModel::modelReset, this,
+            [&] { whileReading << cursor(); });
+    QList<Qt::CursorShape> underMessages;
+    w.prompter().onMessage = [&](const testing::ShownMessage&) {
+        underMessages << cursor();
+    };
+
+    w.click(QStringLiteral("CmdMAJ"));
+    QCOMPARE(whileReading, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(cursor(), Qt::ArrowCursor);
+
+    // A failed printing, then a failed reading: each message with the usual cursor.
+    QVERIFY(
+        QFile::remove(storage::templatePath(w.folder.path(), QStringLiteral("EtatAgenda.rpt"))));
+    w.click(QStringLiteral("cmdImprimer"));
+    QCOMPARE(w.prompter().messages.size(), 1);
+    QVERIFY(w.prompter().messages.last().text.startsWith(
+        QStringLiteral("Le répertoire n'a pas pu être imprimé")));
+    const QString file = w.folder.directoryFile();
+    QVERIFY(QFile::rename(file, file + QStringLiteral(".ailleurs")));
+    w.click(QStringLiteral("CmdMAJ"));
+    QCOMPARE(whileReading.size(), 2);
+    QCOMPARE(whileReading.last(), Qt::WaitCursor);
+    QVERIFY(underMessages.size() >= 2);
+    for (Qt::CursorShape shape : underMessages)
+        QCOMPARE(shape, Qt::ArrowCursor);
+    QCOMPARE(cursor(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(DirectoryWindow)
