@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -65,28 +64,28 @@ QString correspondentName(std::mt19937& random) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    if (argc != 3) {
+    const QStringList arguments = QCoreApplication::arguments();
+    bool counted = false;
+    const int count = arguments.size() == 3 ? arguments[2].toInt(&counted) : 0;
+    if (!counted || count < 0) {
         std::fprintf(stderr, "usage: gen_directory <program folder> <N>\n");
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const int count = QByteArray(argv[2]).toInt();
+    // The program folder with its data folders; its databases made anew.
+    const QString folder = arguments[1];
+    QDir(folder + QStringLiteral("/Bdd")).removeRecursively();
     for (const QString& sub : storage::DataFolders)
         QDir(folder).mkpath(sub);
     const QString path = storage::directoryPath(folder);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-    if (!QFile::exists(storage::callLogPath(folder)))
-        storage::createCallLog(storage::callLogPath(folder));
+    storage::createCallLog(storage::callLogPath(folder));
     try {
         storage::createDirectory(path);
         auto database = storage::Database::open(path);
+        // One transaction that does not wait for the disk: a generator, not the program.
         sqlite3* db = database->handle();
         sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Agenda (Num, Noms) VALUES (?1, ?2)", -1, &insert,
-                           nullptr);
+        storage::Recordset table = database->openTable(QStringLiteral("Agenda"));
         std::mt19937 random(20240615);
         QString previous;
         for (int i = 0; i < count; ++i) {
@@ -101,24 +100,19 @@ int main(int argc, char* argv[]) {
             previous = name;
             // Unique: the counter spread over the eight digits after the area code.
             const unsigned spread = unsigned((i * 7919ULL) % 100000000ULL);
-            char number[16];
-            std::snprintf(number, sizeof number, "0%u %02u %02u %02u %02u", 1 + i % 5,
-                          spread / 1000000, spread / 10000 % 100, spread / 100 % 100, spread % 100);
-            const QByteArray utf8 = name.toUtf8();
-            sqlite3_bind_text(insert, 1, number, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(insert) != SQLITE_DONE) {
-                std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
-                return 1;
-            }
-            sqlite3_reset(insert);
+            table.addNew();
+            table.setField(QStringLiteral("Num"),
+                           QString::asprintf("0%u %02u %02u %02u %02u", 1 + i % 5, spread / 1000000,
+                                             spread / 10000 % 100, spread / 100 % 100,
+                                             spread % 100));
+            table.setField(QStringLiteral("Noms"), name);
+            table.update();
         }
-        sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
         std::printf("%d correspondents written to %s\n", count, qPrintable(path));
     } catch (const storage::EngineError& error) {
-        std::fprintf(stderr, "%d %s\n", error.number(), error.message().toLocal8Bit().constData());
+        std::fprintf(stderr, "%d %s\n", error.number(), qPrintable(error.message()));
         return 1;
     }
     return 0;

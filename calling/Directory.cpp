@@ -175,14 +175,18 @@ void Directory::placeSet() {
     }
 }
 
+void Directory::setFields(const common::Agenda& record) {
+    set_.setField(QStringLiteral("Noms"), record.Noms);
+    set_.setField(QStringLiteral("Num"), record.Num);
+}
+
 DirectoryError Directory::add(const common::Agenda& record) {
     if (!isOpen())
         return closedError();
     qint64 key = 0;
     try {
         set_.addNew();
-        set_.setField(QStringLiteral("Noms"), record.Noms);
-        set_.setField(QStringLiteral("Num"), record.Num);
+        setFields(record);
         set_.update();
         // Until the set is read again, the new record is its last one.
         set_.moveLast();
@@ -202,21 +206,28 @@ DirectoryError Directory::add(const common::Agenda& record) {
     return {};
 }
 
-DirectoryError Directory::modify(const common::Agenda& record) {
+DirectoryError Directory::changeCurrent(const std::function<void()>& change) {
     if (!isOpen())
         return closedError();
     if (where_ != Where::On)
         return noCurrentRecord();
     try {
         placeSet();
-        set_.edit();
-        set_.setField(QStringLiteral("Noms"), record.Noms);
-        set_.setField(QStringLiteral("Num"), record.Num);
-        set_.update();
+        change();
     } catch (const storage::EngineError& error) {
         set_.cancelUpdate();
         return error;
     }
+    return {};
+}
+
+DirectoryError Directory::modify(const common::Agenda& record) {
+    if (DirectoryError error = changeCurrent([&] {
+            set_.edit();
+            setFields(record);
+            set_.update();
+        }))
+        return error;
     Line& line = lines_[std::size_t(order_[std::size_t(position_)])];
     line.name = record.Noms;
     line.number = record.Num;
@@ -224,16 +235,8 @@ DirectoryError Directory::modify(const common::Agenda& record) {
 }
 
 DirectoryError Directory::remove() {
-    if (!isOpen())
-        return closedError();
-    if (where_ != Where::On)
-        return noCurrentRecord();
-    try {
-        placeSet();
-        set_.remove();
-    } catch (const storage::EngineError& error) {
+    if (DirectoryError error = changeCurrent([&] { set_.remove(); }))
         return error;
-    }
     // The set now stands on the gap; the records after it come one place nearer.
     setPosition_ = -1;
     positionOfLine_[std::size_t(order_[std::size_t(position_)])] = -1;

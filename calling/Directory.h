@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,8 +89,10 @@ private:
     DirectoryError moveTo(int position);
     // Moves the engine's ordered set onto the current record, for a change or a deletion.
     void placeSet();
-    // The current record's fields as the engine now holds them.
-    void readBack(Line& line) const;
+    // Runs a change or the deletion of the current record through the engine's set, placed on
+    // it first; an error abandons what the change began.
+    DirectoryError changeCurrent(const std::function<void()>& change);
+    void setFields(const common::Agenda& record);
 
     QString path_;
     std::shared_ptr<storage::Database> database_;

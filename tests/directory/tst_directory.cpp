@@ -39,6 +39,9 @@ const QList<Correspondent> Three{{QStringLiteral("Martin"), QStringLiteral("01 2
 
 const QList<Correspondent> Nobody;
 
+// Names equal but for case, in the order of the set.
+const QList<Correspondent> Martins{{"Martin", "111"}, {"MARTIN", "222"}, {"martin", "333"}};
+
 // Types text into a box key by key, accented letters included.
 void type(QWidget* box, const QString& text) {
     for (const QChar character : text) {
@@ -594,25 +597,18 @@ void DirectoryWindow::sameNamesEachLineShowsItsOwn() {
 }
 
 void DirectoryWindow::caseVariantsLeadToTheirOwnRecords_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("number");
-    QTest::newRow("Martin") << "Martin"
-                            << "111";
-    QTest::newRow("MARTIN") << "MARTIN"
-                            << "222";
-    QTest::newRow("martin") << "martin"
-                            << "333";
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < Martins.size(); ++row)
+        QTest::newRow(qPrintable(Martins[row].name)) << row;
 }
 
 // Names equal but for case: a click on a line shows, changes and dials its own correspondent.
 void DirectoryWindow::caseVariantsLeadToTheirOwnRecords() {
-    QFETCH(QString, name);
-    QFETCH(QString, number);
-    const QList<Correspondent> martins{{"Martin", "111"}, {"MARTIN", "222"}, {"martin", "333"}};
+    QFETCH(int, row);
     testing::FakeModem modem;
     QVERIFY2(modem.isReady(), qPrintable(modem.errorText()));
     qputenv("CALVORA_COM2", modem.devicePath().toLocal8Bit());
-    Window w(martins);
+    Window w(Martins);
     w.agenda.dialer().setAnswerTimeout(10000);
     QCOMPARE(w.lines(), QStringList({"Martin", "MARTIN", "martin"}));
     auto clickLine = [&w](int row) {
@@ -620,22 +616,21 @@ void DirectoryWindow::caseVariantsLeadToTheirOwnRecords() {
         QTest::mouseClick(w.agenda.List1->viewport(), Qt::LeftButton, {},
                           w.agenda.List1->visualRect(w.line(row)).center());
     };
-    const int row = w.lines().indexOf(name);
     clickLine(row);
-    QCOMPARE(w.boxes(), (Correspondent{name, number}));
+    QCOMPARE(w.boxes(), Martins[row]);
 
-    const QString changedNumber = number + QStringLiteral("4");
+    const QString changedNumber = Martins[row].number + QStringLiteral("4");
     w.click(QStringLiteral("cmdModifier"));
     w.agenda.Text2->setText(changedNumber);
     w.click(QStringLiteral("cmdEnregistrer"));
-    QList<Correspondent> changed = martins;
+    QList<Correspondent> changed = Martins;
     changed[row].number = changedNumber;
     QCOMPARE(w.folder.stored(), changed);
     QCOMPARE(w.lines(), QStringList({"Martin", "MARTIN", "martin"}));
 
     w.click(QStringLiteral("BtnPremier"));
     clickLine(row);
-    QCOMPARE(w.boxes(), (Correspondent{name, changedNumber}));
+    QCOMPARE(w.boxes(), (Correspondent{Martins[row].name, changedNumber}));
     w.click(QStringLiteral("cmdComposer"));
     QVERIFY(modem.waitForCommands(1, std::chrono::seconds(5)));
     QCOMPARE(modem.commands().first(), "ATDT " + changedNumber.toLatin1() + ";\r");

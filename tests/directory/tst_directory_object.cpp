@@ -56,8 +56,7 @@ private slots:
     void readsInFrenchNameOrder();
     void unreadableFile_data();
     void unreadableFile();
-    void moves_data();
-    void moves();
+    void movesStayWithinTheEnds();
     void emptyDirectoryHasNoRecordToMoveTo();
     void eachLineLeadsToItsOwnRecord();
     void addedCorrespondentComesLastAndCurrent();
@@ -126,31 +125,21 @@ void DirectoryObject::unreadableFile() {
         QVERIFY(!QFile::exists(folder.directoryFile()));
 }
 
-void DirectoryObject::moves_data() {
-    QTest::addColumn<QStringList>("moves");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("opened") << QStringList{} << "Bernard";
-    QTest::newRow("next") << QStringList{"next"} << "Dupont";
-    QTest::newRow("last") << QStringList{"last"} << "Martin";
-    QTest::newRow("next on last") << QStringList{"last", "next", "next"} << "Martin";
-    QTest::newRow("previous on first") << QStringList{"previous", "previous"} << "Bernard";
-    QTest::newRow("previous") << QStringList{"last", "previous"} << "Dupont";
-    QTest::newRow("first") << QStringList{"last", "first"} << "Bernard";
-}
-
-void DirectoryObject::moves() {
-    QFETCH(QStringList, moves);
-    QFETCH(QString, name);
+void DirectoryObject::movesStayWithinTheEnds() {
     Opened o;
-    for (const QString& move : moves) {
-        const DirectoryError error = move == "next"       ? o.directory.next()
-                                     : move == "previous" ? o.directory.previous()
-                                     : move == "last"     ? o.directory.last()
-                                                          : o.directory.first();
-        QVERIFY(!error);
+    QCOMPARE(o.current().name, QStringLiteral("Bernard"));
+    using Move = DirectoryError (Directory::*)();
+    const std::pair<Move, const char*> steps[] = {
+        {&Directory::next, "Dupont"},   {&Directory::next, "Martin"},
+        {&Directory::next, "Martin"},   {&Directory::previous, "Dupont"},
+        {&Directory::first, "Bernard"}, {&Directory::previous, "Bernard"},
+        {&Directory::last, "Martin"},   {&Directory::previous, "Dupont"},
+    };
+    for (const auto& [move, name] : steps) {
+        QVERIFY(!(o.directory.*move)());
+        QCOMPARE(o.current().name, QString::fromUtf8(name));
+        QCOMPARE(o.directory.lineText(o.directory.currentLine()), QString::fromUtf8(name));
     }
-    QCOMPARE(o.current().name, name);
-    QCOMPARE(o.directory.lineText(o.directory.currentLine()), name);
 }
 
 void DirectoryObject::emptyDirectoryHasNoRecordToMoveTo() {
