@@ -1,11 +1,11 @@
 #include "app/Menu.h"
 #include "app/StartUp.h"
+#include "common/Look.h"
 #include "platform/Services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -25,13 +25,7 @@ int main(int argc, char* argv[]) {
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
 
-    // The fonts the windows name, mapped to fonts found on every installation.
-    // Tahoma is narrow: the navigation buttons' texts only fit in a narrow face.
-    const QStringList installed{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-    for (const char* named : {"MS Sans Serif", "Arial"})
-        QFont::insertSubstitutions(QLatin1String(named), installed);
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               QStringList{QStringLiteral("Liberation Sans Narrow")} + installed);
+    common::substituteFonts();
 
     auto services = platform::makeRealServices(QCoreApplication::applicationDirPath());
     const auto menu = app::demarrer(

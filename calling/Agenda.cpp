@@ -1,6 +1,8 @@
 #include "calling/Agenda.h"
 
 #include "calling/Calvora.h"
+#include "common/BusyCursor.h"
+#include "common/DefaultButton.h"
 #include "common/Flash.h"
 #include "common/Look.h"
 #include "common/MainFrame.h"
@@ -13,10 +15,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -25,8 +28,6 @@ namespace calling {
 
 namespace {
 
-const QString OrderedSelect = QStringLiteral("SELECT * FROM Agenda ORDER BY Noms ASC");
-const QString NamesSelect = QStringLiteral("SELECT Noms FROM Agenda ORDER BY Noms ASC");
 const QString EmptyNotice = QStringLiteral("Aucun correspondant à afficher");
 const QString ExportFile = QStringLiteral("Agenda.txt");
 
@@ -47,7 +48,8 @@ bool producesCharacter(const QKeyEvent* event) {
 Agenda::Agenda(common::MainFrame& frame, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
-    , dialer_(frame) {
+    , dialer_(frame)
+    , directory_(storage::directoryPath(frame.services().programFolder)) {
     setObjectName(QStringLiteral("Agenda"));
     buildControls();
 }
@@ -85,10 +87,15 @@ void Agenda::buildControls() {
 
     label(Label4, "Label4", QStringLiteral("Liste des Correspondants"), 750, 150);
 
-    List1 = new QListWidget(this);
+    List1 = new QListView(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(regular);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every line is one name in one font: its height is measured once, not per line.
+    List1->setUniformItemSizes(true);
+    lines_ = new DirectoryLines(directory_, this);
+    List1->setModel(lines_);
     common::setColour(List1, QPalette::Base, PaleYellow);
     common::placeTwips(List1, 75, 450, 3120, 3930);
 
@@ -107,11 +114,12 @@ void Agenda::buildControls() {
     Text3->setAlignment(Qt::AlignCenter);
     label(Label6, "Label6", QStringLiteral("enregistrement(s)"), 675, 4500);
     label(Label1, "Label1", QStringLiteral("Nom"), 3525, 450);
-    box(Text1, "Text1", 3975, 390, 2040, 285);
-    label(Label3, "Label3", QStringLiteral("20 caractères MAXI"), 6075, 450);
+    // The boxes leave the limits' labels the room their text takes, inside the window's frame.
+    box(Text1, "Text1", 3975, 390, 1905, 285);
+    label(Label3, "Label3", QStringLiteral("20 caractères MAXI"), 5940, 450);
     label(Label2, "Label2", QStringLiteral("Numéro"), 3300, 870);
-    box(Text2, "Text2", 3975, 825, 2025, 285);
-    label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 6075, 900);
+    box(Text2, "Text2", 3975, 825, 1890, 285);
+    label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 5940, 900);
     setBoxesColour(Qt::white);
     for (QLineEdit* edit : {Text1, Text2}) {
         common::setColour(edit, QPalette::Text, Qt::black);
@@ -139,7 +147,8 @@ void Agenda::buildControls() {
     button(BtnDernier, "BtnDernier", QStringLiteral("  Dernier   >>"), 6375, 3525, 915, 480,
            &tahoma);
     button(cmdFermer, "cmdFermer", QStringLiteral("&Fermer"), 4650, 4500, 1215, 450, &regular);
-    button(cmdImprimer, "cmdImprimer", QStringLiteral("&Imprimer"), 975, 4875, 1215, 465, &regular);
+    // High enough to clear the bottom of the window's frame.
+    button(cmdImprimer, "cmdImprimer", QStringLiteral("&Imprimer"), 975, 4800, 1215, 465, &regular);
     cmdComposer->setDefault(true);
     cmdEnregistrer->setEnabled(false);
     cmdAnnuler->setEnabled(false);
@@ -167,16 +176,16 @@ void Agenda::buildControls() {
     connect(cmdImprimer, &QPushButton::clicked, this, &Agenda::Imprimer);
     connect(TimerFlash, &QTimer::timeout, this, &Agenda::flash);
 
-    // A new line selected (click or arrow keys) finds its record; so does a click on the line
+    // A new line selected (click or arrow keys) shows its record; so does a click on the line
     // already selected, which changes no selection.
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> selected = List1->selectedItems();
-        if (!selected.isEmpty())
-            selectLine(selected.first());
-    });
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (List1->row(item) == rowAtPress_)
-            selectLine(item);
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.indexes().isEmpty())
+                    selectLine(selected.indexes().first().row());
+            });
+    connect(List1, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() == rowAtPress_)
+            selectLine(index.row());
     });
     List1->viewport()->installEventFilter(this);
 
@@ -234,54 +243,23 @@ QList<QPushButton*> Agenda::commandButtons() const {
             BtnSuivant, BtnDernier,     cmdFermer,    cmdImprimer};
 }
 
-// ---- Database -------------------------------------------------------------------------------
+// ---- Directory ------------------------------------------------------------------------------
 
-// Opens the directory afresh: a new handle and its ordered set replace the old ones. Returns the
-// name list set. When the file cannot be opened its error is shown once and the window works on
-// an empty directory.
-storage::Recordset Agenda::openDirectory() {
-    storage::Recordset names;
-    RsAgenda.close();
-    database_.reset();
-    openError_.clear();
-    try {
-        auto database =
-            storage::Database::open(storage::directoryPath(frame_.services().programFolder));
-        storage::Recordset ordered = database->openDynaset(OrderedSelect);
-        names = database->openSnapshot(NamesSelect);
-        database_ = std::move(database);
-        RsAgenda = std::move(ordered);
-    } catch (const storage::EngineError& error) {
-        names.close();
-        openError_ = error.message();
-        frame_.services().prompter->message(openError_);
+void Agenda::reloadDirectory() {
+    DirectoryError error;
+    {
+        // A large directory takes a moment to read.
+        const common::BusyCursor busy;
+        lines_->beginReload();
+        error = directory_.reload();
+        lines_->endReload();
     }
-    return names;
-}
-
-void Agenda::fillList(storage::Recordset& names) {
-    try {
-        while (names.isOpen() && !names.eof()) {
-            List1->addItem(names.field(QStringLiteral("Noms")).toString());
-            names.moveNext();
-        }
-    } catch (const storage::EngineError&) {
-        // A name that cannot be read ends the list there.
-    }
-}
-
-int Agenda::count() const {
-    if (!RsAgenda.isOpen())
-        return 0;
-    try {
-        return RsAgenda.recordCount();
-    } catch (const storage::EngineError&) {
-        return 0;
-    }
+    if (error)
+        frame_.services().prompter->message(error->message());
 }
 
 void Agenda::showCount() {
-    Text3->setText(QString::number(count()));
+    Text3->setText(QString::number(directory_.count()));
 }
 
 // ---- Load and display -----------------------------------------------------------------------
@@ -295,17 +273,15 @@ void Agenda::load() {
     Text2->clear();
     Text3->clear();
 
-    storage::Recordset names = openDirectory();
-    if (count() != 0) {
+    reloadDirectory();
+    if (directory_.count() != 0) {
         showCount();
         Text10->hide();
         cmdComposer->setEnabled(true);
     } else {
         cmdComposer->setEnabled(false);
     }
-    fillList(names);
     AfficherEnregistrement();
-    names.close();
     TimerFlash->start();
 
     // Opens the counter window beneath this one when it is closed.
@@ -313,27 +289,11 @@ void Agenda::load() {
 }
 
 void Agenda::AfficherEnregistrement() {
-    bool read = false;
-    QString name;
-    QString number;
-    if (RsAgenda.isOpen()) {
-        try {
-            if (!RsAgenda.bof() && !RsAgenda.eof()) {
-                const QVariant noms = RsAgenda.field(QStringLiteral("Noms"));
-                const QVariant num = RsAgenda.field(QStringLiteral("Num"));
-                if (!noms.isNull() && !num.isNull()) {
-                    name = noms.toString();
-                    number = num.toString();
-                    read = true;
-                }
-            }
-        } catch (const storage::EngineError&) {
-            // No current record: the boxes keep what they show.
-        }
-    }
-    if (read) {
-        Text1->setText(name);
-        Text2->setText(number);
+    // Without a current record, or with a field without a value, the boxes keep what they show.
+    const std::optional<common::Agenda> record = directory_.current();
+    if (record && !record->Noms.isNull() && !record->Num.isNull()) {
+        Text1->setText(record->Noms);
+        Text2->setText(record->Num);
         showCount();
         AncienNom = Text1->text();
     }
@@ -369,48 +329,33 @@ void Agenda::setBoxesColour(const QColor& colour) {
 
 // ---- List and navigation --------------------------------------------------------------------
 
-void Agenda::selectLine(QListWidgetItem* item) {
-    if (RsAgenda.isOpen()) {
-        try {
-            // The name goes to the engine as a value: quotes in it are nothing special.
-            RsAgenda.findFirst(QStringLiteral("Noms"), item->text());
-        } catch (const storage::EngineError&) {
-        }
-    }
+void Agenda::selectLine(int line) {
+    // The line of a deleted correspondent leads nowhere: the record shown stays.
+    static_cast<void>(directory_.selectLine(line));
     AfficherEnregistrement();
 }
 
-void Agenda::naviguer(void (storage::Recordset::*step)(),
-                      bool (storage::Recordset::*passed)() const,
-                      void (storage::Recordset::*back)()) {
+void Agenda::naviguer(DirectoryError (Directory::*move)()) {
     setBoxesLocked(true);
-    if (RsAgenda.isOpen()) {
-        try {
-            (RsAgenda.*step)();
-            if (passed && (RsAgenda.*passed)())
-                (RsAgenda.*back)();
-        } catch (const storage::EngineError&) {
-        }
-    }
+    // An empty directory has no record to move to: the boxes keep what they show.
+    static_cast<void>((directory_.*move)());
     AfficherEnregistrement();
 }
 
 void Agenda::Premier() {
-    naviguer(&storage::Recordset::moveFirst);
+    naviguer(&Directory::first);
 }
 
 void Agenda::Dernier() {
-    naviguer(&storage::Recordset::moveLast);
+    naviguer(&Directory::last);
 }
 
 void Agenda::Suivant() {
-    naviguer(&storage::Recordset::moveNext, &storage::Recordset::eof,
-             &storage::Recordset::moveLast);
+    naviguer(&Directory::next);
 }
 
 void Agenda::Precedent() {
-    naviguer(&storage::Recordset::movePrevious, &storage::Recordset::bof,
-             &storage::Recordset::moveFirst);
+    naviguer(&Directory::previous);
 }
 
 // ---- Editing --------------------------------------------------------------------------------
@@ -429,16 +374,11 @@ void Agenda::Ajouter() {
 }
 
 void Agenda::Modifier() {
-    if (count() == 0)
+    if (directory_.count() == 0)
         return;
     setBoxesLocked(false);
     Text1->setFocus();
-    bool standsNowhere = false;
-    try {
-        standsNowhere = RsAgenda.bof() && RsAgenda.eof();
-    } catch (const storage::EngineError&) {
-    }
-    if (standsNowhere) {
+    if (directory_.standsNowhere()) {
         Ajouter();
         return;
     }
@@ -449,51 +389,19 @@ void Agenda::Modifier() {
 void Agenda::Enregistrer() {
     setBoxesLocked(true);
     setBoxesColour(Qt::white);
-    platform::Prompter& prompter = *frame_.services().prompter;
-    bool saved = false;
-    if (!RsAgenda.isOpen()) {
-        prompter.message(openError_);
+    const common::Agenda record{Text2->text(), Text1->text()};
+    // An addition becomes the current record: a following change reaches the correspondent the
+    // boxes show, not the one shown before the addition.
+    const DirectoryError error = Ajout ? directory_.add(record) : directory_.modify(record);
+    if (error) {
+        frame_.services().prompter->message(error->message());
         AfficherEnregistrement();
     } else {
-        try {
-            if (Ajout)
-                RsAgenda.addNew();
-            else
-                RsAgenda.edit();
-            RsAgenda.setField(QStringLiteral("Noms"), Text1->text());
-            RsAgenda.setField(QStringLiteral("Num"), Text2->text());
-            RsAgenda.update();
-            showCount();
-            saved = true;
-        } catch (const storage::EngineError& error) {
-            try {
-                RsAgenda.cancelUpdate();
-            } catch (const storage::EngineError&) {
-            }
-            prompter.message(error.message());
-            AfficherEnregistrement();
-        }
-    }
-    if (saved) {
-        if (Ajout) {
-            List1->addItem(Text1->text());
-            // The new correspondent becomes the one worked on, so that a following change
-            // reaches it and not the record shown before the addition. Until the set is opened
-            // again an added record is its last one; a search on the number could stop at
-            // another whose number differs only by the case of an accented letter.
-            try {
-                RsAgenda.moveLast();
-            } catch (const storage::EngineError&) {
-            }
-        } else {
-            for (int row = 0; row < List1->count(); ++row) {
-                if (List1->item(row)->text() == AncienNom) {
-                    List1->item(row)->setText(Text1->text());
-                    break;
-                }
-            }
-        }
-        // The boxes show the saved correspondent: its line is the one a next change renames.
+        if (Ajout)
+            lines_->linesAppended();
+        else
+            lines_->lineRenamed(directory_.currentLine());
+        showCount();
         AncienNom = Text1->text();
     }
     Ajout = false;
@@ -506,12 +414,8 @@ void Agenda::Annuler() {
     setBoxesLocked(true);
     setBoxesColour(Qt::white);
     if (Ajout) {
-        if (RsAgenda.isOpen()) {
-            try {
-                RsAgenda.moveLast();
-            } catch (const storage::EngineError&) {
-            }
-        }
+        // An empty directory has no last record: the boxes keep what they show.
+        static_cast<void>(directory_.last());
         Ajout = false;
     }
     AfficherEnregistrement();
@@ -521,7 +425,7 @@ void Agenda::Annuler() {
 
 void Agenda::Supprimer() {
     platform::Prompter& prompter = *frame_.services().prompter;
-    if (count() == 0) {
+    if (directory_.count() == 0) {
         Text3->clear();
         prompter.message(QStringLiteral("Il n'y pas d'enregistrements à supprimer !"),
                          platform::Buttons::Ok, platform::Icon::Information,
@@ -532,30 +436,25 @@ void Agenda::Supprimer() {
                          platform::Buttons::YesNo, platform::Icon::Question,
                          QStringLiteral("Attention")) != platform::AnswerYes)
         return;
-    try {
-        RsAgenda.remove();
-    } catch (const storage::EngineError&) {
-    }
+    // A refused deletion leaves the record in place; the step back below shows where it stands.
+    static_cast<void>(directory_.remove());
     showCount();
     Precedent();
 }
 
 void Agenda::MiseAJour() {
-    List1->clear();
     setBoxesLocked(false);
     Text1->clear();
     Text2->clear();
-    storage::Recordset names = openDirectory();
-    if (count() != 0) {
+    reloadDirectory();
+    if (directory_.count() != 0) {
         showCount();
         Text10->hide();
-        fillList(names);
     } else {
         Text10->show();
         Text3->clear();
     }
     AfficherEnregistrement();
-    names.close();
 }
 
 // ---- Other commands -------------------------------------------------------------------------
@@ -567,8 +466,7 @@ void Agenda::Composer() {
 void Agenda::Fermer() {
     setBoxesLocked(true);
     TimerFlash->stop();
-    RsAgenda.close();
-    database_.reset();
+    directory_.close();
     common::MainFrame& frame = frame_;
     frame.closeChild(this);
     frame.setButtonValue(common::ToolButton::Agenda, 0);
@@ -581,7 +479,7 @@ void Agenda::Aide() {
 
 void Agenda::Imprimer() {
     platform::Prompter& prompter = *frame_.services().prompter;
-    if (List1->count() == 0) {
+    if (directory_.lineCount() == 0) {
         prompter.message(QStringLiteral("Il n'y a aucun enregistrement à imprimer."),
                          platform::Buttons::Ok, platform::Icon::Information,
                          QStringLiteral("Erreur d'écriture..."));
@@ -616,7 +514,13 @@ void Agenda::imprimerRepertoire(const QString& exportPath) {
     Report1->setPrintFileName(exportPath);
     Report1->setDestination(common::ReportEngine::ToFile);
     Report1->setPrintFileType(common::ReportEngine::TextFile);
-    if (Report1->setAction(1) != common::ReportOk)
+    int outcome = common::ReportOk;
+    {
+        // A large directory takes a moment to print.
+        const common::BusyCursor busy;
+        outcome = Report1->setAction(1);
+    }
+    if (outcome != common::ReportOk)
         frame_.services().prompter->message(
             common::messageLines({QStringLiteral("Le répertoire n'a pas pu être imprimé dans ") +
                                       storage::shownFolder(exportPath) + QStringLiteral(" :"),
@@ -642,8 +546,8 @@ void Agenda::onBoxKey(QLineEdit* box, QLineEdit* other, int limit, const QString
 bool Agenda::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List1->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
-            const QList<QListWidgetItem*> selected = List1->selectedItems();
-            rowAtPress_ = selected.isEmpty() ? -1 : List1->row(selected.first());
+            const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
+            rowAtPress_ = selected.isEmpty() ? -1 : selected.first().row();
         }
         return false;
     }
@@ -676,16 +580,9 @@ bool Agenda::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Agenda::keyPressEvent(QKeyEvent* event) {
-    // The window's default and cancel buttons.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        cmdComposer->isEnabled()) {
-        cmdComposer->click();
+    // Enter reaches the dial only when the focus is on no other button.
+    if (common::pressDialogButton(event, this, cmdComposer, cmdFermer))
         return;
-    }
-    if (event->key() == Qt::Key_Escape && cmdFermer->isEnabled()) {
-        cmdFermer->click();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -1,18 +1,15 @@
 #pragma once
 
 #include "calling/Dialer.h"
+#include "calling/Directory.h"
 #include "common/MainFrame.h"
-#include "storage/Database.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <memory>
-
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QPushButton;
 class QTextEdit;
 class QTimer;
@@ -48,6 +45,8 @@ public:
     QList<QPushButton*> commandButtons() const;
 
     Dialer& dialer() { return dialer_; }
+    // The directory the window shows.
+    const Directory& directory() const { return directory_; }
 
     // Members the other windows use.
     QLineEdit* Text1 = nullptr; // name
@@ -68,7 +67,7 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
-    QListWidget* List1 = nullptr;
+    QListView* List1 = nullptr;  // over the directory's lines
     QTextEdit* Text10 = nullptr; // empty-directory notice
     QLineEdit* Text3 = nullptr;  // count
     QPushButton* cmdAide = nullptr;
@@ -89,20 +88,17 @@ protected:
 
 private:
     void buildControls();
-    storage::Recordset openDirectory();
-    void fillList(storage::Recordset& names);
-    int count() const;
+    // Reads the directory anew into the list; tells the engine's error when it cannot.
+    void reloadDirectory();
     void showCount();
     void setNotice(const QString& text);
     void setBoxesLocked(bool locked);
     void setBoxesColour(const QColor& colour);
     void onBoxKey(QLineEdit* box, QLineEdit* other, int limit, const QString& hint);
-    void selectLine(QListWidgetItem* item);
-    // Locks the boxes, moves the ordered set (a move past an end comes back to that end) and
-    // shows the record it stands on.
-    void naviguer(void (storage::Recordset::*step)(),
-                  bool (storage::Recordset::*passed)() const = nullptr,
-                  void (storage::Recordset::*back)() = nullptr);
+    void selectLine(int line);
+    // Locks the boxes, moves to another record (a move past an end stays on that end) and shows
+    // the current record.
+    void naviguer(DirectoryError (Directory::*move)());
 
     void Ajouter();
     void Modifier();
@@ -123,9 +119,8 @@ private:
 
     common::MainFrame& frame_;
     Dialer dialer_;
-    std::shared_ptr<storage::Database> database_;
-    storage::Recordset RsAgenda;
-    QString openError_; // the engine's text when the directory could not be opened
+    Directory directory_;
+    DirectoryLines* lines_ = nullptr; // List1's model
     int rowAtPress_ = -1;
 };
 

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace common {
@@ -15,6 +16,16 @@ inline QFont namedFont(const QString& family, qreal points, bool bold = false) {
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
+}
+
+// The fonts the windows name, mapped to fonts found on every installation; done once at start.
+// Tahoma is narrow: the navigation buttons' texts only fit in a narrow face.
+inline void substituteFonts() {
+    const QStringList installed{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    for (const char* named : {"MS Sans Serif", "Arial"})
+        QFont::insertSubstitutions(QLatin1String(named), installed);
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               QStringList{QStringLiteral("Liberation Sans Narrow")} + installed);
 }
 
 // The windows' own face.

@@ -25,4 +25,8 @@ Comm commFromRecord(const storage::Recordset& record) {
     return call;
 }
 
+Agenda agendaFromRecord(const storage::Recordset& record) {
+    return Agenda{text(record, 0), text(record, 1)};
+}
+
 } // namespace common

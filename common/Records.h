@@ -30,5 +30,7 @@ struct Agenda {
 
 // The current record of a set over every field of Comm, read by position.
 Comm commFromRecord(const storage::Recordset& record);
+// The current record of a set over Num and Noms, in that order, read by position.
+Agenda agendaFromRecord(const storage::Recordset& record);
 
 } // namespace common

@@ -1,17 +1,24 @@
 #include "support/DirectoryFolder.h"
 #include "support/DirectoryStates.h"
 #include "support/FakeFrame.h"
+#include "support/FakeModem.h"
+#include "support/LayoutCheck.h"
+#include "support/ProgramFolder.h"
 
+#include "app/Menu.h"
 #include "calling/Agenda.h"
 #include "calling/Calvora.h"
+#include "common/Look.h"
 #include "common/Twips.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,6 +39,9 @@ const QList<Correspondent> Three{{QStringLiteral("Martin"), QStringLiteral("01 2
                                  {QStringLiteral("Bernard"), QStringLiteral("03 45 67")}};
 
 const QList<Correspondent> Nobody;
+
+// Names equal but for case, in the order of the set.
+const QList<Correspondent> Martins{{"Martin", "111"}, {"MARTIN", "222"}, {"martin", "333"}};
 
 // Types text into a box key by key, accented letters included.
 void type(QWidget* box, const QString& text) {
@@ -60,22 +70,19 @@ struct Window {
     }
     QStringList lines() const {
         QStringList found;
-        for (int row = 0; row < agenda.List1->count(); ++row)
-            found << agenda.List1->item(row)->text();
+        const QAbstractItemModel* model = agenda.List1->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            found << model->index(row, 0).data().toString();
         return found;
     }
     Correspondent boxes() const { return {agenda.Text1->text(), agenda.Text2->text()}; }
     // The enabled states of the fourteen command buttons, "1" for enabled.
     QString enabled() const { return testing::commandStates(agenda); }
     bool locked() const { return testing::boxesLocked(agenda); }
-    void selectLine(int row) { agenda.List1->setCurrentRow(row); }
+    QModelIndex line(int row) const { return agenda.List1->model()->index(row, 0); }
+    void selectLine(int row) { agenda.List1->setCurrentIndex(line(row)); }
     // Enables the seven buttons that a dial disabled, as the counter's stop does.
-    void counterStop() {
-        for (QPushButton* command :
-             {agenda.cmdAjouter, agenda.cmdEnregistrer, agenda.cmdSupprimer, agenda.cmdModifier,
-              agenda.cmdAnnuler, agenda.CmdMAJ, agenda.cmdComposer})
-            command->setEnabled(true);
-    }
+    void counterStop() { agenda.setCallCommandsEnabled(true); }
 
     testing::DirectoryFolder folder;
     testing::FakeFrame frame;
@@ -103,8 +110,10 @@ class DirectoryWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void layout_data();
     void layout();
+    void layoutFitsInTheMainWindow();
     void window();
     void tips_data();
     void tips();
@@ -120,11 +129,13 @@ private slots:
     void navigationStaysAtEnds_data();
     void navigationStaysAtEnds();
     void navigationLocksBoxes();
-    void duplicateNamesFindFirst();
+    void sameNamesEachLineShowsItsOwn();
+    void caseVariantsLeadToTheirOwnRecords_data();
+    void caseVariantsLeadToTheirOwnRecords();
     void apostropheNameFound();
     void clickOnSelectedLineShowsItAgain();
     void newNameAppendedLast();
-    void modifiedNameReplacedInPlace();
+    void modifiedNameReplacesItsOwnLine();
     void deletedNameStaysUntilReload();
     void deleteAnswerNoKeepsRecord();
     void deleteOnlyCorrespondent();
@@ -140,6 +151,8 @@ private slots:
     void focusSelectsWholeText();
     void closeReleasesButtonOne();
     void escapeCloses();
+    void enterPressesFocusedButtonElseDial_data();
+    void enterPressesFocusedButtonElseDial();
     void helpAtItsTopic();
     void printRefusesEmptyList();
     void printAsksBeforeReplacing_data();
@@ -147,7 +160,13 @@ private slots:
     void printWritesEveryStoredCorrespondentByName();
     void printFailureIsTold();
     void unreadableDirectoryOpensEmpty();
+    void busyCursorWhileReadingOrPrinting();
 };
+
+void DirectoryWindow::initTestCase() {
+    // The program's fonts, for the texts to take the room they take for the user.
+    common::substituteFonts();
+}
 
 void DirectoryWindow::layout_data() {
     QTest::addColumn<QString>("name");
@@ -168,15 +187,15 @@ void DirectoryWindow::layout_data() {
     QTest::newRow("Label1") << "Label1"
                             << "Nom" << QRect(3525, 450, 0, 0);
     QTest::newRow("Text1") << "Text1"
-                           << "" << QRect(3975, 390, 2040, 285);
+                           << "" << QRect(3975, 390, 1905, 285);
     QTest::newRow("Label3") << "Label3"
-                            << "20 caractères MAXI" << QRect(6075, 450, 0, 0);
+                            << "20 caractères MAXI" << QRect(5940, 450, 0, 0);
     QTest::newRow("Label2") << "Label2"
                             << "Numéro" << QRect(3300, 870, 0, 0);
     QTest::newRow("Text2") << "Text2"
-                           << "" << QRect(3975, 825, 2025, 285);
+                           << "" << QRect(3975, 825, 1890, 285);
     QTest::newRow("Label5") << "Label5"
-                            << "14 caractères MAXI" << QRect(6075, 900, 0, 0);
+                            << "14 caractères MAXI" << QRect(5940, 900, 0, 0);
     QTest::newRow("cmdAjouter") << "cmdAjouter"
                                 << "Ajou&ter" << QRect(4125, 1350, 1215, 450);
     QTest::newRow("cmdEnregistrer") << "cmdEnregistrer"
@@ -204,7 +223,7 @@ void DirectoryWindow::layout_data() {
     QTest::newRow("cmdFermer") << "cmdFermer"
                                << "&Fermer" << QRect(4650, 4500, 1215, 450);
     QTest::newRow("cmdImprimer") << "cmdImprimer"
-                                 << "&Imprimer" << QRect(975, 4875, 1215, 465);
+                                 << "&Imprimer" << QRect(975, 4800, 1215, 465);
 }
 
 void DirectoryWindow::layout() {
@@ -228,6 +247,23 @@ void DirectoryWindow::layout() {
     } else if (auto* notice = qobject_cast<QTextEdit*>(control)) {
         QCOMPARE(notice->toPlainText(), text);
     }
+}
+
+// Inside the main window's frame, whose borders and title take their share of the window's size,
+// every control lies wholly inside the directory and every text fits its control.
+void DirectoryWindow::layoutFitsInTheMainWindow() {
+    testing::DirectoryFolder folder(Nobody); // the empty-directory notice shown
+    testing::copyTemplatesAndHelp(folder.path());
+    testing::TestServices test(folder.path());
+    app::Menu menu(*test.services);
+    menu.load();
+    auto* agenda = menu.opened<calling::Agenda>();
+    QVERIFY(agenda);
+    QVERIFY(menu.subWindowOf(agenda));
+    QVERIFY(agenda->isVisible());
+    QVERIFY(!agenda->Text10->isHidden());
+    const QStringList faults = testing::layoutFaults(agenda);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 }
 
 void DirectoryWindow::window() {
@@ -534,19 +570,62 @@ void DirectoryWindow::navigationLocksBoxes() {
     QVERIFY(w.locked());
 }
 
-void DirectoryWindow::duplicateNamesFindFirst() {
+void DirectoryWindow::sameNamesEachLineShowsItsOwn() {
     Window w({{"Dupont", "02"}, {"Albert", "01"}, {"Dupont", "03"}});
     QCOMPARE(w.lines(), QStringList({"Albert", "Dupont", "Dupont"}));
-    // The first Dupont of the ordered set is the one the browsing reaches first.
+    // The lines of the two Dupont stand in the order in which the browsing reaches them.
     w.click(QStringLiteral("BtnSuivant"));
     const QString firstDupont = w.agenda.Text2->text();
+    w.click(QStringLiteral("BtnDernier"));
+    const QString secondDupont = w.agenda.Text2->text();
+    QVERIFY(secondDupont != firstDupont);
     w.click(QStringLiteral("BtnPremier"));
     w.selectLine(2);
-    QCOMPARE(w.agenda.Text2->text(), firstDupont);
-    w.click(QStringLiteral("BtnDernier"));
-    QVERIFY(w.agenda.Text2->text() != firstDupont);
+    QCOMPARE(w.agenda.Text2->text(), secondDupont);
     w.selectLine(1);
     QCOMPARE(w.agenda.Text2->text(), firstDupont);
+    QVERIFY(w.prompter().messages.isEmpty());
+}
+
+void DirectoryWindow::caseVariantsLeadToTheirOwnRecords_data() {
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < Martins.size(); ++row)
+        QTest::newRow(qPrintable(Martins[row].name)) << row;
+}
+
+// Names equal but for case: a click on a line shows, changes and dials its own correspondent.
+void DirectoryWindow::caseVariantsLeadToTheirOwnRecords() {
+    QFETCH(int, row);
+    testing::FakeModem modem;
+    QVERIFY2(modem.isReady(), qPrintable(modem.errorText()));
+    qputenv("CALVORA_COM2", modem.devicePath().toLocal8Bit());
+    Window w(Martins);
+    w.agenda.dialer().setAnswerTimeout(10000);
+    QCOMPARE(w.lines(), QStringList({"Martin", "MARTIN", "martin"}));
+    auto clickLine = [&w](int row) {
+        w.agenda.List1->scrollTo(w.line(row));
+        QTest::mouseClick(w.agenda.List1->viewport(), Qt::LeftButton, {},
+                          w.agenda.List1->visualRect(w.line(row)).center());
+    };
+    clickLine(row);
+    QCOMPARE(w.boxes(), Martins[row]);
+
+    const QString changedNumber = Martins[row].number + QStringLiteral("4");
+    w.click(QStringLiteral("cmdModifier"));
+    w.agenda.Text2->setText(changedNumber);
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QList<Correspondent> changed = Martins;
+    changed[row].number = changedNumber;
+    QCOMPARE(w.folder.stored(), changed);
+    QCOMPARE(w.lines(), QStringList({"Martin", "MARTIN", "martin"}));
+
+    w.click(QStringLiteral("BtnPremier"));
+    clickLine(row);
+    QCOMPARE(w.boxes(), (Correspondent{Martins[row].name, changedNumber}));
+    w.click(QStringLiteral("cmdComposer"));
+    QVERIFY(modem.waitForCommands(1, std::chrono::seconds(5)));
+    QCOMPARE(modem.commands().first(), "ATDT " + changedNumber.toLatin1() + ";\r");
+    qunsetenv("CALVORA_COM2");
 }
 
 void DirectoryWindow::apostropheNameFound() {
@@ -568,12 +647,12 @@ void DirectoryWindow::clickOnSelectedLineShowsItAgain() {
     w.selectLine(1);
     w.click(QStringLiteral("BtnDernier"));
     QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Martin"));
-    QListWidget* list = w.agenda.List1;
-    const QRect line = list->visualItemRect(list->item(1));
+    QListView* list = w.agenda.List1;
+    const QRect line = list->visualRect(w.line(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
     QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Dupont"));
     // A click on another line selects it and shows it once.
-    const QRect other = list->visualItemRect(list->item(0));
+    const QRect other = list->visualRect(w.line(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, other.center());
     QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Bernard"));
 }
@@ -594,19 +673,24 @@ void DirectoryWindow::newNameAppendedLast() {
     QCOMPARE(w.lines(), QStringList({"Aaron", "Bernard", "Dupont", "Martin"}));
 }
 
-void DirectoryWindow::modifiedNameReplacedInPlace() {
+void DirectoryWindow::modifiedNameReplacesItsOwnLine() {
     Window w({{"Dupont", "01"}, {"Dupont", "02"}, {"Albert", "03"}});
-    // The last Dupont of the set is changed; the first line that holds the name takes it.
+    // The last Dupont of the set is changed; its own line takes the new name, not the first
+    // line that holds the old one.
     w.click(QStringLiteral("BtnDernier"));
     const Correspondent changed = w.boxes();
     QCOMPARE(changed.name, QStringLiteral("Dupont"));
     w.click(QStringLiteral("cmdModifier"));
     w.agenda.Text1->setText(QStringLiteral("Durand"));
     w.click(QStringLiteral("cmdEnregistrer"));
-    QCOMPARE(w.lines(), QStringList({"Albert", "Durand", "Dupont"}));
+    QCOMPARE(w.lines(), QStringList({"Albert", "Dupont", "Durand"}));
     const QList<Correspondent> stored = w.folder.stored();
     QVERIFY(stored.contains(Correspondent{"Durand", changed.number}));
     QCOMPARE(stored.size(), 3);
+    w.selectLine(1);
+    QCOMPARE(w.boxes(), (Correspondent{"Dupont", "01"}));
+    w.selectLine(2);
+    QCOMPARE(w.boxes(), (Correspondent{"Durand", changed.number}));
 }
 
 void DirectoryWindow::deletedNameStaysUntilReload() {
@@ -824,6 +908,46 @@ void DirectoryWindow::escapeCloses() {
     QVERIFY(!w.frame.isOpen<calling::Agenda>());
 }
 
+void DirectoryWindow::enterPressesFocusedButtonElseDial_data() {
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("dials");
+    QTest::addColumn<QString>("name"); // shown after the key
+    QTest::newRow("Dernier") << false << "BtnDernier" << int(Qt::Key_Return) << false << "Martin";
+    QTest::newRow("Dernier, keypad Enter")
+        << false << "BtnDernier" << int(Qt::Key_Enter) << false << "Martin";
+    QTest::newRow("Suivant") << false << "BtnSuivant" << int(Qt::Key_Return) << false << "Dupont";
+    QTest::newRow("Ajouter") << false << "cmdAjouter" << int(Qt::Key_Return) << false << "";
+    QTest::newRow("Composer") << false << "cmdComposer" << int(Qt::Key_Return) << true << "Bernard";
+    QTest::newRow("name box") << false << "Text1" << int(Qt::Key_Return) << true << "Bernard";
+    QTest::newRow("list") << false << "List1" << int(Qt::Key_Enter) << true << "Bernard";
+    QTest::newRow("name box, nothing to dial")
+        << true << "Text1" << int(Qt::Key_Return) << false << "";
+}
+
+// As on Windows: a focused button takes Enter itself; the default button Composer gets it only
+// when the focus is on no other button.
+void DirectoryWindow::enterPressesFocusedButtonElseDial() {
+    QFETCH(bool, empty);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, dials);
+    QFETCH(QString, name);
+    Window w(empty ? Nobody : Three);
+    qputenv("CALVORA_COM2", QFile::encodeName(w.folder.path() + QStringLiteral("/pas-de-port")));
+    const int before = w.prompter().messages.size();
+    auto* focused = w.agenda.findChild<QWidget*>(focus);
+    focused->setFocus();
+    QCOMPARE(w.agenda.focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key(key));
+    QCOMPARE(w.shown(calling::portUnavailableMessage(2)), dials ? 1 : 0);
+    if (!dials)
+        QCOMPARE(w.prompter().messages.size(), before);
+    QCOMPARE(w.agenda.Text1->text(), name);
+    qunsetenv("CALVORA_COM2");
+}
+
 void DirectoryWindow::helpAtItsTopic() {
     Window w;
     w.click(QStringLiteral("cmdAide"));
@@ -932,6 +1056,44 @@ void DirectoryWindow::unreadableDirectoryOpensEmpty() {
     QVERIFY(!QFile::exists(w.folder.directoryFile()));
     w.click(QStringLiteral("cmdFermer"));
     QVERIFY(!w.frame.isOpen<calling::Agenda>());
+}
+
+// Reading and printing show the busy cursor while they run, and never behind a message, which
+// waits for the user.
+void DirectoryWindow::busyCursorWhileReadingOrPrinting() {
+    Window w;
+    auto cursor = [] {
+        const QCursor* shown = QApplication::overrideCursor();
+        return shown ? shown->shape() : Qt::ArrowCursor;
+    };
+    QList<Qt::CursorShape> whileReading;
+    connect(w.agenda.List1->model(), &QAbstractItemModel::modelReset, this,
+            [&] { whileReading << cursor(); });
+    QList<Qt::CursorShape> underMessages;
+    w.prompter().onMessage = [&](const testing::ShownMessage&) {
+        underMessages << cursor();
+    };
+
+    w.click(QStringLiteral("CmdMAJ"));
+    QCOMPARE(whileReading, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(cursor(), Qt::ArrowCursor);
+
+    // A failed printing, then a failed reading: each message with the usual cursor.
+    QVERIFY(
+        QFile::remove(storage::templatePath(w.folder.path(), QStringLiteral("EtatAgenda.rpt"))));
+    w.click(QStringLiteral("cmdImprimer"));
+    QCOMPARE(w.prompter().messages.size(), 1);
+    QVERIFY(w.prompter().messages.last().text.startsWith(
+        QStringLiteral("Le répertoire n'a pas pu être imprimé")));
+    const QString file = w.folder.directoryFile();
+    QVERIFY(QFile::rename(file, file + QStringLiteral(".ailleurs")));
+    w.click(QStringLiteral("CmdMAJ"));
+    QCOMPARE(whileReading.size(), 2);
+    QCOMPARE(whileReading.last(), Qt::WaitCursor);
+    QVERIFY(underMessages.size() >= 2);
+    for (Qt::CursorShape shape : underMessages)
+        QCOMPARE(shape, Qt::ArrowCursor);
+    QCOMPARE(cursor(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(DirectoryWindow)
