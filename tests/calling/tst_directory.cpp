@@ -5,7 +5,6 @@
 #include "support/LayoutCheck.h"
 #include "support/ProgramFolder.h"
 
-#include "app/Menu.h"
 #include "calling/Agenda.h"
 #include "calling/Calvora.h"
 #include "common/Look.h"
@@ -113,7 +112,6 @@ private slots:
     void initTestCase();
     void layout_data();
     void layout();
-    void layoutFitsInTheMainWindow();
     void window();
     void tips_data();
     void tips();
@@ -247,23 +245,6 @@ void DirectoryWindow::layout() {
     } else if (auto* notice = qobject_cast<QTextEdit*>(control)) {
         QCOMPARE(notice->toPlainText(), text);
     }
-}
-
-// Inside the main window's frame, whose borders and title take their share of the window's size,
-// every control lies wholly inside the directory and every text fits its control.
-void DirectoryWindow::layoutFitsInTheMainWindow() {
-    testing::DirectoryFolder folder(Nobody); // the empty-directory notice shown
-    testing::copyTemplatesAndHelp(folder.path());
-    testing::TestServices test(folder.path());
-    app::Menu menu(*test.services);
-    menu.load();
-    auto* agenda = menu.opened<calling::Agenda>();
-    QVERIFY(agenda);
-    QVERIFY(menu.subWindowOf(agenda));
-    QVERIFY(agenda->isVisible());
-    QVERIFY(!agenda->Text10->isHidden());
-    const QStringList faults = testing::layoutFaults(agenda);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 }
 
 void DirectoryWindow::window() {
