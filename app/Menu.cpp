@@ -6,6 +6,7 @@
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
 #include "calling/Calvora.h"
+#include "calllog/Listing.h"
 #include "common/Look.h"
 #include "common/MessageText.h"
 #include "common/Tips.h"
@@ -592,7 +593,25 @@ void Menu::commandeListing(common::ToolButton button) {
     setButtonValue(button, 1);
     if (refuseDuringCall(RefusListe))
         return;
-    // The listing windows open here once they exist.
+    switch (button) {
+    case common::ToolButton::Index:
+        open<calllog::Par_Index>();
+        break;
+    case common::ToolButton::Numeros:
+        open<calllog::Par_Num>();
+        break;
+    case common::ToolButton::Noms:
+        open<calllog::Par_Noms>();
+        break;
+    case common::ToolButton::Dates:
+        open<calllog::Par_Dates>();
+        break;
+    case common::ToolButton::Heures:
+        open<calllog::Par_Heures>();
+        break;
+    default:
+        break;
+    }
 }
 
 void Menu::commandeSelections() {

@@ -397,6 +397,17 @@ public:
         }
     }
 
+    // A text field's bytes, not copied; a null view for any other value.
+    static QByteArrayView text(const char* record, int index) {
+        for (int i = 0; i < index; ++i)
+            record = skip(record);
+        if (*record++ != Text)
+            return {};
+        std::uint32_t length = 0;
+        record = readLength(record, length);
+        return QByteArrayView(record, qsizetype(length));
+    }
+
     std::vector<const char*> records; // by set position
 
 private:
@@ -488,7 +499,10 @@ struct ScanResult {
 // capacity costs nothing).
 std::size_t expectedRecords(sqlite3* db, const Table& table) {
     sqlite3_stmt* statement = nullptr;
-    const QByteArray sql = "SELECT max(rowid) - min(rowid) + 1 FROM " + table.quoted;
+    // Each bound in a query of its own: SQLite reads one end of the table for a lone min() or
+    // max(), but scans the whole table for both in one.
+    const QByteArray sql = "SELECT (SELECT max(rowid) FROM " + table.quoted +
+                           ") - (SELECT min(rowid) FROM " + table.quoted + ") + 1";
     std::size_t expected = 0;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) ==
             SQLITE_OK &&
@@ -878,6 +892,7 @@ struct Recordset::Impl {
     Pending pending = Pending::None;
     qint64 editKey = 0;
     std::vector<std::optional<QVariant>> values; // by table column
+    QByteArray textRead;                         // a pending text, as text() last gave it
 
     sqlite3* db() const { return database->handle(); }
     const QString& path() const { return database->path(); }
@@ -1068,6 +1083,28 @@ struct Recordset::Impl {
         if (!window.present[slot])
             noCurrentRecord(); // deleted through another handle
         return cellValue(window.cells[slot * fields.size() + std::size_t(index)]);
+    }
+
+    QByteArrayView text(int index) {
+        checkPosition(index);
+        const std::size_t column = std::size_t(fields[std::size_t(index)]);
+        if (pending == Pending::Add || (pending == Pending::Edit && values[column])) {
+            const QVariant value = field(index);
+            if (value.typeId() != QMetaType::QString)
+                return {};
+            textRead = value.toString().toUtf8();
+            return QByteArrayView(textRead.constData(), textRead.size());
+        }
+        current();
+        if (copyUsable())
+            return RowCopy::text(copy->records[position], index);
+        loadRow();
+        if (!window.present[slot])
+            noCurrentRecord(); // deleted through another handle
+        const Cell& cell = window.cells[slot * fields.size() + std::size_t(index)];
+        if (cell.type != SQLITE_TEXT)
+            return {};
+        return QByteArrayView(cell.bytes.data(), qsizetype(cell.bytes.size()));
     }
 
     bool bof() {
@@ -1434,6 +1471,10 @@ bool Recordset::findFirst(const QString& field, const QVariant& value) {
 
 QVariant Recordset::field(int position) const {
     return opened(d).field(position);
+}
+
+QByteArrayView Recordset::fieldUtf8(int position) const {
+    return opened(d).text(position);
 }
 
 QVariant Recordset::field(const QString& name) const {
