@@ -593,25 +593,7 @@ void Menu::commandeListing(common::ToolButton button) {
     setButtonValue(button, 1);
     if (refuseDuringCall(RefusListe))
         return;
-    switch (button) {
-    case common::ToolButton::Index:
-        open<calllog::Par_Index>();
-        break;
-    case common::ToolButton::Numeros:
-        open<calllog::Par_Num>();
-        break;
-    case common::ToolButton::Noms:
-        open<calllog::Par_Noms>();
-        break;
-    case common::ToolButton::Dates:
-        open<calllog::Par_Dates>();
-        break;
-    case common::ToolButton::Heures:
-        open<calllog::Par_Heures>();
-        break;
-    default:
-        break;
-    }
+    calllog::openListing(*this, button);
 }
 
 void Menu::commandeSelections() {

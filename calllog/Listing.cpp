@@ -319,4 +319,27 @@ bool Listing::eventFilter(QObject* watched, QEvent* event) {
     return ChildWindow::eventFilter(watched, event);
 }
 
+namespace {
+
+template <class Window> void openWindow(common::MainFrame& frame) {
+    frame.open<Window>();
+}
+
+const std::pair<common::ToolButton, void (*)(common::MainFrame&)> ListingButtons[] = {
+    {common::ToolButton::Index, openWindow<Par_Index>},
+    {common::ToolButton::Numeros, openWindow<Par_Num>},
+    {common::ToolButton::Noms, openWindow<Par_Noms>},
+    {common::ToolButton::Dates, openWindow<Par_Dates>},
+    {common::ToolButton::Heures, openWindow<Par_Heures>},
+};
+
+} // namespace
+
+void openListing(common::MainFrame& frame, common::ToolButton button) {
+    for (const auto& [listed, open] : ListingButtons) {
+        if (listed == button)
+            open(frame);
+    }
+}
+
 } // namespace calllog

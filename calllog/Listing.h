@@ -89,39 +89,20 @@ private:
     int rowAtPress_ = -1;
 };
 
-class Par_Index : public Listing {
-    Q_OBJECT
+// A listing of one design: each is a class of its own, since windows are opened by class.
+template <const ListingDesign& Design> class ListingOf : public Listing {
 public:
-    explicit Par_Index(common::MainFrame& frame)
-        : Listing(frame, DesignParIndex) {}
+    explicit ListingOf(common::MainFrame& frame)
+        : Listing(frame, Design) {}
 };
 
-class Par_Num : public Listing {
-    Q_OBJECT
-public:
-    explicit Par_Num(common::MainFrame& frame)
-        : Listing(frame, DesignParNum) {}
-};
+using Par_Index = ListingOf<DesignParIndex>;
+using Par_Num = ListingOf<DesignParNum>;
+using Par_Noms = ListingOf<DesignParNoms>;
+using Par_Dates = ListingOf<DesignParDates>;
+using Par_Heures = ListingOf<DesignParHeures>;
 
-class Par_Noms : public Listing {
-    Q_OBJECT
-public:
-    explicit Par_Noms(common::MainFrame& frame)
-        : Listing(frame, DesignParNoms) {}
-};
-
-class Par_Dates : public Listing {
-    Q_OBJECT
-public:
-    explicit Par_Dates(common::MainFrame& frame)
-        : Listing(frame, DesignParDates) {}
-};
-
-class Par_Heures : public Listing {
-    Q_OBJECT
-public:
-    explicit Par_Heures(common::MainFrame& frame)
-        : Listing(frame, DesignParHeures) {}
-};
+// Opens the listing that a toolbar button (14 to 18) stands for; any other button opens none.
+void openListing(common::MainFrame& frame, common::ToolButton button);
 
 } // namespace calllog
