@@ -6,6 +6,7 @@
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
 #include "calling/Calvora.h"
+#include "calllog/Listing.h"
 #include "common/Look.h"
 #include "common/MessageText.h"
 #include "common/Tips.h"
@@ -650,7 +651,7 @@ void Menu::commandeListing(common::ToolButton button) {
     setButtonValue(button, 1);
     if (refuseDuringCall(RefusListe))
         return;
-    // The listing windows open here once they exist.
+    calllog::openListing(*this, button);
 }
 
 void Menu::commandeSelections() {

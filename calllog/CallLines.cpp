@@ -1,19 +1,104 @@
 #include "calllog/CallLines.h"
 
+#include <QVarLengthArray>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 namespace calllog {
 
 void CallLines::clear() {
     beginResetModel();
-    texts_.clear();
+    blocks_.clear();
+    lastBlockCapacity_ = 0;
     ends_.clear();
     keys_.clear();
     shown_ = 0;
     endResetModel();
 }
 
-void CallLines::append(qint64 idx, const QString& line) {
-    texts_ += line.toUtf8();
-    ends_.push_back(texts_.size());
+void CallLines::reserve(int lines) {
+    ends_.reserve(std::size_t(std::max(lines, 0)));
+    keys_.reserve(std::size_t(std::max(lines, 0)));
+}
+
+void CallLines::FreeBlock::operator()(char* block) const {
+#ifdef __linux__
+    if (mapped) {
+        munmap(block, BlockSize);
+        return;
+    }
+#endif
+    std::free(block);
+}
+
+CallLines::Block CallLines::allocateBlock(std::uint64_t capacity) {
+#ifdef __linux__
+    // A whole block is mapped on its own, in large pages where the system offers them: a long
+    // list is written with far fewer page faults, and its blocks stay out of the heap, whose
+    // freed space the system can then take back.
+    if (capacity == BlockSize) {
+        void* block =
+            mmap(nullptr, BlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block != MAP_FAILED) {
+            madvise(block, BlockSize, MADV_HUGEPAGE);
+            return Block(static_cast<char*>(block), FreeBlock{true});
+        }
+    }
+#endif
+    void* block = std::malloc(capacity);
+    if (!block)
+        throw std::bad_alloc();
+    return Block(static_cast<char*>(block), FreeBlock{false});
+}
+
+// Where the next line's bytes go: start is moved to the next block when they would not fit in
+// this one. A small list keeps a small first block, grown as its lines come.
+char* CallLines::roomFor(std::uint64_t& start, qsizetype bytes) {
+    std::uint64_t block = start >> BlockBits;
+    std::uint64_t inBlock = start & (BlockSize - 1);
+    if (inBlock + std::uint64_t(bytes) > BlockSize) {
+        ++block;
+        inBlock = 0;
+        start = block << BlockBits;
+    }
+    const std::uint64_t needed = inBlock + std::uint64_t(bytes);
+    if (block >= blocks_.size()) {
+        blocks_.resize(block + 1);
+        lastBlockCapacity_ = 0;
+    }
+    if (needed > lastBlockCapacity_) {
+        const std::uint64_t capacity =
+            std::min(BlockSize, std::max({needed, lastBlockCapacity_ * 2, std::uint64_t(4096)}));
+        Block grown = allocateBlock(capacity);
+        if (blocks_[block])
+            std::memcpy(grown.get(), blocks_[block].get(), inBlock);
+        blocks_[block] = std::move(grown);
+        lastBlockCapacity_ = capacity;
+    }
+    return blocks_[block].get() + inBlock;
+}
+
+void CallLines::append(qint64 idx, QStringView line) {
+    QVarLengthArray<char, 256> utf8(encoder_.requiredSpace(line.size()));
+    const char* end = encoder_.appendToBuffer(utf8.data(), line);
+    appendUtf8(idx, QByteArrayView(utf8.data(), end - utf8.data()));
+}
+
+void CallLines::appendUtf8(qint64 idx, QByteArrayView line) {
+    // Longer than a block, which no call's line comes near, it is cut.
+    line = line.first(std::min(line.size(), qsizetype(BlockSize)));
+    std::uint64_t start = ends_.empty() ? 0 : ends_.back();
+    char* out = roomFor(start, line.size());
+    if (!line.isEmpty())
+        std::memcpy(out, line.data(), std::size_t(line.size()));
+    ends_.push_back(start + std::uint64_t(line.size()));
     keys_.push_back(std::int32_t(idx));
 }
 
@@ -26,8 +111,16 @@ void CallLines::endAppend() {
 }
 
 QString CallLines::line(int row) const {
-    const qsizetype start = row == 0 ? 0 : ends_[std::size_t(row) - 1];
-    return QString::fromUtf8(texts_.constData() + start, ends_[std::size_t(row)] - start);
+    const std::uint64_t end = ends_[std::size_t(row)];
+    std::uint64_t start = row == 0 ? 0 : ends_[std::size_t(row) - 1];
+    if (end == start)
+        return QString();
+    // A line that started a new block begins at that block, not where the one before ended.
+    const std::uint64_t block = (end - 1) >> BlockBits;
+    if ((start >> BlockBits) != block)
+        start = block << BlockBits;
+    return QString::fromUtf8(blocks_[block].get() + (start & (BlockSize - 1)),
+                             qsizetype(end - start));
 }
 
 } // namespace calllog

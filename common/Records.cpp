@@ -21,7 +21,9 @@ Comm commFromRecord(const storage::Recordset& record) {
     call.Dates = text(record, 3);
     call.Heures = text(record, 4);
     call.Durees = text(record, 5);
-    call.Tarifs = text(record, 6);
+    // The listings' sets stop at Durees.
+    if (record.fieldCount() > 6)
+        call.Tarifs = text(record, 6);
     return call;
 }
 

@@ -28,7 +28,8 @@ struct Agenda {
     QString Noms;
 };
 
-// The current record of a set over every field of Comm, read by position.
+// The current record of a set over the fields of Comm in their order, read by position; a set
+// that stops before Tarifs leaves it without a value.
 Comm commFromRecord(const storage::Recordset& record);
 // The current record of a set over Num and Noms, in that order, read by position.
 Agenda agendaFromRecord(const storage::Recordset& record);

@@ -17,7 +17,12 @@ namespace {
 // An upper bound of the number of records, to size the scan's arrays at once (untouched
 // capacity costs nothing).
 std::size_t expectedRecords(sqlite3* db, const QString& path, const TableSchema& table) {
-    Statement statement(db, "SELECT max(rowid) - min(rowid) + 1 FROM " + table.quoted, path);
+    // Each bound in a query of its own: SQLite reads one end of the table for a lone min() or
+    // max(), but scans the whole table for both in one.
+    Statement statement(db,
+                        "SELECT (SELECT max(rowid) FROM " + table.quoted +
+                            ") - (SELECT min(rowid) FROM " + table.quoted + ") + 1",
+                        path);
     if (sqlite3_step(statement.get()) != SQLITE_ROW)
         return 0;
     return std::size_t(std::clamp<qint64>(sqlite3_column_int64(statement.get(), 0), 0, 1 << 26));

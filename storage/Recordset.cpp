@@ -82,6 +82,7 @@ struct Recordset::Impl {
     Pending pending = Pending::None;
     qint64 editKey = 0;
     std::vector<std::optional<QVariant>> values; // by table position
+    QByteArray textRead;                         // a pending text, as utf8() last gave it
 
     sqlite3* db() const { return engine::DatabaseAccess::handle(*database); }
     const QString& path() const { return database->path(); }
@@ -199,6 +200,31 @@ struct Recordset::Impl {
         if (!cells)
             noCurrentRecord(); // deleted through another handle
         return engine::cellValue(cells[index]);
+    }
+
+    QByteArrayView utf8(int index) {
+        checkPosition(index);
+        const std::size_t column = std::size_t(fields[std::size_t(index)]);
+        if (pending == Pending::Add || (pending == Pending::Edit && values[column])) {
+            const QVariant value = field(index);
+            if (value.typeId() != QMetaType::QString)
+                return {};
+            textRead = value.toString().toUtf8();
+            return QByteArrayView(textRead.constData(), textRead.size());
+        }
+        current();
+        if (copyUsable())
+            return RowCopy::utf8(copy->records[position], index);
+        if (!window)
+            window.emplace(table, fields);
+        const engine::Cell* cells =
+            window->record(db(), path(), keys, position, backward, currentGeneration());
+        if (!cells)
+            noCurrentRecord(); // deleted through another handle
+        const engine::Cell& cell = cells[index];
+        if (cell.type != SQLITE_TEXT)
+            return {};
+        return QByteArrayView(cell.bytes.data(), qsizetype(cell.bytes.size()));
     }
 
     bool bof() {
@@ -515,6 +541,10 @@ bool Recordset::findFirst(const QString& field, const QVariant& value) {
 
 QVariant Recordset::field(int position) const {
     return opened(d).field(position);
+}
+
+QByteArrayView Recordset::fieldUtf8(int position) const {
+    return opened(d).utf8(position);
 }
 
 QVariant Recordset::field(const QString& name) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -45,6 +46,10 @@ public:
     // The current record's field by position or name; a null QVariant when it has no value.
     QVariant field(int position) const;
     QVariant field(const QString& name) const;
+    // The current record's text field by position as UTF-8, read without a copy, for a long pass
+    // over a set. The view holds until the next read of a field, move or close; it is null when
+    // the field has no value or holds no text.
+    QByteArrayView fieldUtf8(int position) const;
     int fieldCount() const;
 
     void addNew();

@@ -103,6 +103,13 @@ Stored locate(const char* record, int index, qint64 key) {
 
 } // namespace
 
+QByteArrayView RowCopy::utf8(const char* record, int index) {
+    const Stored stored = locate(record, index, 0);
+    if (stored.tag != Text)
+        return {};
+    return QByteArrayView(stored.bytes, qsizetype(stored.length));
+}
+
 const char* RowCopy::append(sqlite3_stmt* statement, int firstColumn, int count,
                             const std::vector<bool>& keyColumns) {
     if (reads_.size() < std::size_t(count))

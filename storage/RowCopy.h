@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QVariant>
 
 #include <cstdint>
@@ -27,6 +28,8 @@ public:
     // The same as a text, as SQLite writes a value out: a number in decimal, a blob's bytes as
     // UTF-8, no value as an empty text.
     static QString text(const char* record, int index, qint64 key);
+    // A text field's bytes, not copied; a null view for any other value.
+    static QByteArrayView utf8(const char* record, int index);
 
     std::vector<const char*> records; // by set position
 

@@ -15,6 +15,7 @@ class TestCallLines : public QObject {
 private slots:
     void linesAndKeys();
     void appendTellsTheViewOnce();
+    void linesAcrossBlocks();
     void rulerSetsTheSidewaysExtent();
     void helpFileFoundFromAnyFolder();
 };
@@ -46,6 +47,28 @@ void TestCallLines::appendTellsTheViewOnce() {
     QCOMPARE(inserted.at(0).at(1).toInt(), 0);
     QCOMPARE(inserted.at(0).at(2).toInt(), 999);
     QCOMPARE(lines.rowCount(), 1000);
+}
+
+// Enough lines of every length, empty ones among them, to fill several blocks of text: each
+// line reads back whole, in UTF-8 or as text.
+void TestCallLines::linesAcrossBlocks() {
+    calllog::CallLines lines;
+    QStringList expected;
+    for (int i = 0; i < 120000; ++i) {
+        const QString line =
+            i % 7 == 0 ? QString() : QStringLiteral("%1 Hélène ").arg(i).repeated(1 + i % 5);
+        expected << line;
+        if (i % 2)
+            lines.append(i, line);
+        else
+            lines.appendUtf8(i, line.toUtf8());
+    }
+    lines.endAppend();
+    QCOMPARE(lines.rowCount(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        if (lines.line(i) != expected.at(i) || lines.idxAt(i) != i)
+            QFAIL(qPrintable(QStringLiteral("line %1 reads \"%2\"").arg(i).arg(lines.line(i))));
+    }
 }
 
 void TestCallLines::rulerSetsTheSidewaysExtent() {

@@ -1,0 +1,224 @@
+#include "calllog/ListingData.h"
+
+#include "storage/Database.h"
+
+#include <QVarLengthArray>
+
+#include <charconv>
+
+namespace calllog {
+
+QString listedField(const common::Comm& call, int field) {
+    switch (field) {
+    case ListedIdx:
+        return QString::number(call.Idx);
+    case ListedNum:
+        return call.Num;
+    case ListedNoms:
+        return call.Noms;
+    case ListedDates:
+        return call.Dates;
+    case ListedHeures:
+        return call.Heures;
+    case ListedDurees:
+        return call.Durees;
+    default:
+        return QString();
+    }
+}
+
+QString lineOf(const QList<LinePiece>& pieces, const common::Comm& call) {
+    QString line;
+    for (const LinePiece& piece : pieces)
+        line += piece.field == FixedText ? QString::fromUtf8(piece.text)
+                                         : listedField(call, piece.field);
+    return line;
+}
+
+namespace {
+
+const QString Fields = QStringLiteral("SELECT Idx, Num, Noms, Dates, Heures, Durees ");
+
+} // namespace
+
+const ListingDesign DesignParIndex{
+    "Par_Index",
+    QStringLiteral("Listing des Index"),
+    QStringLiteral("Liste triée des Index"),
+    QStringLiteral("Index"),
+    "Text1",
+    Fields + QStringLiteral("FROM Comm ORDER BY Idx ASC, Num ASC, Noms ASC; "),
+    {{ListedIdx},
+     {FixedText, "     ("},
+     {ListedNum},
+     {FixedText, " - "},
+     {ListedNoms},
+     {FixedText, ")"}},
+    QStringLiteral("LstIndex.txt"),
+    QStringLiteral("EtatIndex.rpt"),
+    {{0, QStringLiteral("+{Comm.Idx}")}},
+    QStringLiteral("Listing des index"),
+    true,
+    false,
+    QStringLiteral("Affiche les enregistrements triés sur les index"),
+    QStringLiteral("Imprime le contenu de la base de données triée sur les index."),
+    common::ToolButton::Index,
+};
+
+const ListingDesign DesignParNum{
+    "Par_Num",
+    QStringLiteral("Listing des Numéros"),
+    QStringLiteral("Liste triée des Numéros appelés"),
+    QStringLiteral("Numéros"),
+    "Text3",
+    QStringLiteral("SELECT Idx, Num, Noms,  Dates, Heures, Durees ") +
+        QStringLiteral("FROM Comm ORDER BY Num ASC, Noms ASC, Idx ASC; "),
+    {{ListedNum}, {FixedText, "   ("}, {ListedNoms}, {FixedText, " )"}},
+    QStringLiteral("LstNum.txt"),
+    QStringLiteral("EtatNum.rpt"),
+    {{1, QStringLiteral("+{Comm.Noms}")}, {0, QStringLiteral("+{Comm.Num}")}},
+    QStringLiteral("Listing des numéros"),
+    true,
+    false,
+    QStringLiteral("Affiche les enregistrements triés sur les numéros."),
+    QStringLiteral("Imprime le contenu de la base de données triée sur les numéros."),
+    common::ToolButton::Numeros,
+};
+
+const ListingDesign DesignParNoms{
+    "Par_Noms",
+    QStringLiteral("Listing des Noms"),
+    QStringLiteral("Liste triée des Noms appelés "),
+    QStringLiteral("Noms"),
+    "Text2",
+    Fields + QStringLiteral("FROM Comm ORDER BY Noms ASC, Num ASC, Idx ASC; "),
+    {{ListedNoms}, {FixedText, "   ("}, {ListedNum}, {FixedText, ")"}},
+    QStringLiteral("LstNoms.txt"),
+    QStringLiteral("EtatNom.rpt"),
+    {{0, QStringLiteral("+{Comm.Noms}")}, {1, QStringLiteral("+{Comm.Num}")}},
+    QStringLiteral("Listing des noms"),
+    true,
+    false,
+    QStringLiteral("Affiche les enregistrements triés sur les noms."),
+    QStringLiteral("Imprime le contenu de la base de données triée sur les noms."),
+    common::ToolButton::Noms,
+};
+
+const ListingDesign DesignParDates{
+    "Par_Dates",
+    QStringLiteral("Listing des Dates"),
+    QStringLiteral("Liste triée des Dates d'appel"),
+    QStringLiteral("Dates"),
+    "Text4",
+    Fields + QStringLiteral("FROM Comm ORDER BY Dates ASC, Num ASC, Noms ASC, Heures ASC; "),
+    {{ListedDates},
+     {FixedText, "   ("},
+     {ListedNum},
+     {FixedText, "  -  "},
+     {ListedNoms},
+     {FixedText, ")"}},
+    QStringLiteral("LstDates.txt"),
+    QStringLiteral("EtatDate.rpt"),
+    {{0, QStringLiteral("+{Comm.Dates}")}},
+    QStringLiteral("Listing des Dates"),
+    true,
+    true,
+    QStringLiteral("Affiche les enregistrements triés sur les dates."),
+    QStringLiteral("Imprime le contenu de la base de données triée sur les dates."),
+    common::ToolButton::Dates,
+};
+
+const ListingDesign DesignParHeures{
+    "Par_Heures",
+    QStringLiteral("Listing des Heures"),
+    QStringLiteral("Liste triée des Heures d'appel"),
+    QStringLiteral("Heures"),
+    "Text5",
+    Fields + QStringLiteral("FROM Comm ORDER BY Heures ASC, Num ASC, Noms ASC, Idx ASC; "),
+    {{ListedHeures},
+     {FixedText, "   ( "},
+     {ListedDurees},
+     {FixedText, ")   "},
+     {ListedNum},
+     {FixedText, " - "},
+     {ListedNoms}},
+    QStringLiteral("LstHeures.txt"),
+    QStringLiteral("EtatHeure.rpt"),
+    {{0, QStringLiteral("+{Comm.Heures}")}},
+    QStringLiteral("Listing des heures"),
+    false,
+    false,
+    QStringLiteral("Affiche les enregistrements triés sur les heures."),
+    QStringLiteral("Imprime le contenu de la base de données triée sur les heures."),
+    common::ToolButton::Heures,
+};
+
+ListingData::ListingData(const ListingDesign& design)
+    : design_(design) {}
+
+ListingData::~ListingData() = default;
+
+void ListingData::load(const QString& callLogPath) {
+    close();
+    lines_.clear();
+    auto reading = storage::Database::open(callLogPath);
+    storage::Recordset set = reading->openDynaset(design_.query);
+    try {
+        lines_.reserve(set.recordCount());
+        // Each line is put together from the fields' stored bytes: a log of a million calls
+        // makes no text object per field.
+        QVarLengthArray<char, 256> line;
+        while (!set.eof()) {
+            const qint64 idx = set.field(ListedIdx).toLongLong();
+            line.clear();
+            for (const LinePiece& piece : design_.line) {
+                if (piece.field == FixedText) {
+                    line.append(piece.text.constData(), piece.text.size());
+                } else if (piece.field == ListedIdx) {
+                    char number[24];
+                    const auto written = std::to_chars(number, number + sizeof number, idx);
+                    line.append(number, written.ptr - number);
+                } else {
+                    const QByteArrayView text = set.fieldUtf8(piece.field);
+                    line.append(text.data(), text.size());
+                }
+            }
+            lines_.appendUtf8(idx, QByteArrayView(line.constData(), line.size()));
+            set.moveNext();
+        }
+        set.close();
+        // The handle kept for the selections is a fresh one, opened before the loading one goes
+        // (so that the file is never left without a handle): the pages that the scan of the
+        // whole log mapped and cached go with the loading handle instead of staying as long as
+        // the window.
+        database_ = storage::Database::open(callLogPath);
+    } catch (const storage::EngineError&) {
+        lines_.clear();
+        throw;
+    }
+    lines_.endAppend();
+}
+
+std::optional<common::Comm> ListingData::recordAt(int line) const {
+    if (!database_ || line < 0 || line >= count())
+        return std::nullopt;
+    try {
+        storage::Recordset set =
+            database_->openDynaset(QStringLiteral("Select * From Comm where Idx=?"),
+                                   {QVariant(qlonglong(lines_.idxAt(line)))});
+        if (set.eof())
+            return std::nullopt;
+        return common::commFromRecord(set);
+    } catch (const storage::EngineError& error) {
+        // Deleted between the query and the read: gone all the same.
+        if (error.number() == storage::EngineError::NoCurrentRecord)
+            return std::nullopt;
+        throw;
+    }
+}
+
+void ListingData::close() {
+    database_.reset();
+}
+
+} // namespace calllog

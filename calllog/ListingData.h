@@ -1,0 +1,90 @@
+#pragma once
+
+#include "calllog/CallLines.h"
+#include "common/MainFrame.h"
+#include "common/Records.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace storage {
+class Database;
+}
+
+namespace calllog {
+
+// The fields of a listing's query, by position; Tarifs is not read.
+enum ListedField { ListedIdx, ListedNum, ListedNoms, ListedDates, ListedHeures, ListedDurees };
+constexpr int FixedText = -1;
+
+// One piece of a listing's line: a field of the query, or a fixed text.
+struct LinePiece {
+    int field; // a ListedField, or FixedText
+    QByteArray text = {};
+};
+
+// A field of a call as a line shows it: Idx in decimal, a text as stored, nothing without a
+// value.
+QString listedField(const common::Comm& call, int field);
+// A call's line: its pieces one after the other.
+QString lineOf(const QList<LinePiece>& pieces, const common::Comm& call);
+
+// What sets one listing of the call log apart from the four others.
+struct ListingDesign {
+    const char* windowName; // the window's class and objectName
+    QString caption;
+    QString title;   // Label1
+    QString heading; // Label7, above the list
+    const char* keyBox;
+    QString query; // the load's SELECT, fields at positions 0 Idx to 5 Durees
+    QList<LinePiece> line;
+    QString outputFile; // in the Print folder
+    QString reportTemplate;
+    QList<QPair<int, QString>> sortFields; // in the order they are set
+    QString helpKeyword;
+    bool enterCloses;
+    bool blinkingNotice;
+    QString listTip;
+    QString printTip;
+    common::ToolButton button;
+};
+
+extern const ListingDesign DesignParIndex;
+extern const ListingDesign DesignParNum;
+extern const ListingDesign DesignParNoms;
+extern const ListingDesign DesignParDates;
+extern const ListingDesign DesignParHeures;
+
+// An open listing's data: its own handle on the call log and the lines it found at its load.
+// The lines never change afterwards; a line's record is read again, as it now stands, when the
+// line is selected.
+class ListingData {
+public:
+    explicit ListingData(const ListingDesign& design);
+    ~ListingData();
+
+    // Opens the call log and fills the lines in the query's order. Throws storage::EngineError
+    // when the log cannot be opened or read; the lines are then empty and no handle is kept.
+    void load(const QString& callLogPath);
+
+    CallLines& lines() { return lines_; }
+    int count() const { return lines_.count(); }
+
+    // The record shown on a line, read through this listing's handle as it stands now; none when
+    // it is no longer in the log. Throws storage::EngineError when the log cannot be read.
+    std::optional<common::Comm> recordAt(int line) const;
+
+    // Lets the handle go.
+    void close();
+
+private:
+    const ListingDesign& design_;
+    std::shared_ptr<storage::Database> database_;
+    CallLines lines_;
+};
+
+} // namespace calllog

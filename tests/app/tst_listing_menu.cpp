@@ -1,0 +1,116 @@
+#include "support/ListingWindows.h"
+
+#include "app/Erreur.h"
+#include "app/Menu.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+// The listings through the real main window: its toolbar buttons and menu entries open them,
+// each in the client area, and their "Fermer" releases the button.
+class TestListingMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void openedByTheCommand_data();
+    void openedByTheCommand();
+    void refusedDuringCall();
+
+private:
+    calllog::Listing* listing(const QString& name) const {
+        return menu_->findChild<calllog::Listing*>(name);
+    }
+
+    std::unique_ptr<testing::ListingFolder> folder_;
+    std::unique_ptr<testing::TestServices> test_;
+    std::unique_ptr<app::Menu> menu_;
+};
+
+void TestListingMenu::init() {
+    folder_ = std::make_unique<testing::ListingFolder>(testing::Four);
+    test_ = std::make_unique<testing::TestServices>(folder_->path());
+    menu_ = std::make_unique<app::Menu>(*test_->services);
+    menu_->load();
+}
+
+void TestListingMenu::cleanup() {
+    menu_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test_.reset();
+    folder_.reset();
+}
+
+void TestListingMenu::openedByTheCommand_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("Par_Index") << int(testing::Index) << "mnuIndex"
+                               << "1     (04 55 - Zoé)";
+    QTest::newRow("Par_Num") << int(testing::Num) << "mnuNumero"
+                             << "01 22   (émile )";
+    QTest::newRow("Par_Noms") << int(testing::Noms) << "mnuNom"
+                              << "ÉLODIE   (02 44)";
+    QTest::newRow("Par_Dates") << int(testing::Dates) << "mnuDates"
+                               << "01/02/00   (01 22  -  émile)";
+    QTest::newRow("Par_Heures") << int(testing::Heures) << "mnuHeures"
+                                << "07:45:00   ( 00:00:30)   03 33 - Eric";
+}
+
+void TestListingMenu::openedByTheCommand() {
+    QFETCH(int, kind);
+    QFETCH(QString, item);
+    QFETCH(QString, firstLine);
+    const QString name = QLatin1String(testing::Listings[kind].name);
+    const int button = 14 + kind;
+    auto* menuItem = menu_->findChild<QAction*>(item);
+    QVERIFY(menuItem);
+
+    for (const bool fromMenu : {false, true}) {
+        if (fromMenu)
+            menuItem->trigger();
+        else
+            menu_->toolButton(button)->click();
+        calllog::Listing* opened = listing(name);
+        QVERIFY(opened);
+        QCOMPARE(menu_->buttonValue(common::ToolButton(button)), 1);
+        auto* sub = qobject_cast<QMdiSubWindow*>(opened->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(menu_->findChild<QMdiArea*>()->activeSubWindow(), sub);
+        QVERIFY(opened->isVisible());
+        QCOMPARE(testing::ListingWindow::linesOf(*opened).first(), firstLine);
+        QCOMPARE(opened->Text8->text(), QStringLiteral("4"));
+        QVERIFY(!opened->Text1->text().isEmpty());
+
+        opened->cmdFermer->click();
+        QCOMPARE(menu_->buttonValue(common::ToolButton(button)), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!listing(name));
+    }
+}
+
+void TestListingMenu::refusedDuringCall() {
+    menu_->setCommunicationEnCours(true);
+    QString warned;
+    QTimer::singleShot(0, menu_.get(), [this, &warned] {
+        if (app::Erreur* erreur = menu_->erreur()) {
+            warned = erreur->Label2->text();
+            erreur->cmdOK->click();
+        }
+    });
+    menu_->toolButton(17)->click();
+    QCOMPARE(warned, QStringLiteral("La liste complète pourra être affiché dès"));
+    QVERIFY(!listing(QStringLiteral("Par_Dates")));
+    QCOMPARE(menu_->buttonValue(common::ToolButton::Dates), 1);
+}
+
+QTEST_MAIN(TestListingMenu)
+#include "tst_listing_menu.moc"
