@@ -2,11 +2,13 @@
 //
 //   reload: "Mise à Jour", and closing then opening the window, against the sqlite3 tool listing
 //           the names in name order (sqlite3 Agenda.mdb "SELECT Noms FROM Agenda ORDER BY Noms
-//           COLLATE NOCASE" > /dev/null), medians of the rounds; the goal is a ratio of 1.0 or
-//           less.
+//           COLLATE NOCASE" > /dev/null), medians of the rounds in wall clock and in processor
+//           time; the engine's ordered set alone is timed beside them. The goal is a ratio of
+//           1.0 or less.
 //   select: one selection in the list (a click on a line, an arrow key, a page down) at places
-//           spread over the list, against the same selections in a directory of 1,000; the goal
-//           is under 1 ms anywhere and a ratio of 2 or less.
+//           spread over the list, as handled and as handled and painted, against the same
+//           selections in a directory of 1,000; the goal is under 1 ms anywhere and a ratio of
+//           2 or less.
 //
 // Usage: directory_bench <large program folder> <program folder of 1,000> [rounds, 7]
 // (bench/run_directory.sh makes both folders).
@@ -19,6 +21,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,32 +52,56 @@ Timing timing(const std::function<void()>& action) {
     return {handled, double(timer.nsecsElapsed()) / 1e6};
 }
 
-double timed(const std::function<void()>& action) {
-    return timing(action).shown;
+// Milliseconds of processor time used so far by this process (RUSAGE_SELF) or by its children
+// that ended (RUSAGE_CHILDREN): steadier than the wall clock on a busy machine.
+double processorMs(int whose) {
+    rusage usage{};
+    getrusage(whose, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Wall clock and processor time of one run, in milliseconds.
+struct Cost {
+    double wall;
+    double processor;
+};
+
+Cost cost(const std::function<void()>& action, int whose = RUSAGE_SELF) {
+    const double before = processorMs(whose);
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    QCoreApplication::processEvents();
+    return {double(timer.nsecsElapsed()) / 1e6, processorMs(whose) - before};
 }
 
 // The engine's part of a reading: the file opened and its ordered set, French order, read.
-double engineReading(const QString& file) {
-    QElapsedTimer timer;
-    timer.start();
+void engineReading(const QString& file) {
     auto database = storage::Database::open(file);
     storage::Recordset set =
         database->openDynaset(QStringLiteral("SELECT Num, Noms FROM Agenda ORDER BY Noms ASC"));
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double toolListing(const QString& file) {
+void toolListing(const QString& file) {
     QProcess tool;
     tool.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
     tool.start(QStringLiteral("sqlite3"),
                {file, QStringLiteral("SELECT Noms FROM Agenda ORDER BY Noms COLLATE NOCASE")});
     if (!tool.waitForFinished(600000) || tool.exitCode() != 0) {
         std::fprintf(stderr, "the sqlite3 tool failed: %s\n", qPrintable(tool.errorString()));
         std::exit(1);
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The medians of the wall clock and processor times.
+Cost medians(const std::vector<Cost>& costs) {
+    std::vector<double> walls, processors;
+    for (const Cost& one : costs) {
+        walls.push_back(one.wall);
+        processors.push_back(one.processor);
+    }
+    return {median(walls), median(processors)};
 }
 
 // The directory window of a program folder, shown in a main window of its own.
@@ -154,29 +182,35 @@ int main(int argc, char* argv[]) {
     const int correspondents = directory.lines();
     std::printf("correspondents: %d\n", correspondents);
 
-    std::vector<double> reloads, reopens, tools, engine;
+    std::vector<Cost> reloads, reopens, tools, engine;
     QPushButton* reload = directory.agenda->findChild<QPushButton*>(QStringLiteral("CmdMAJ"));
     for (int round = 0; round < rounds; ++round) {
-        reloads.push_back(timed([&] { reload->click(); }));
-        tools.push_back(toolListing(file));
-        reopens.push_back(timed([&] {
+        reloads.push_back(cost([&] { reload->click(); }));
+        tools.push_back(cost([&] { toolListing(file); }, RUSAGE_CHILDREN));
+        reopens.push_back(cost([&] {
             directory.close();
             directory.open();
         }));
         reload = directory.agenda->findChild<QPushButton*>(QStringLiteral("CmdMAJ"));
-        tools.push_back(toolListing(file));
-        engine.push_back(engineReading(file));
+        engine.push_back(cost([&] { engineReading(file); }));
+        tools.push_back(cost([&] { toolListing(file); }, RUSAGE_CHILDREN));
     }
-    const double tool = median(tools);
-    const double reloadTime = median(reloads);
-    const double reopenTime = median(reopens);
-    std::printf("Mise à Jour: %.1f ms; closing and opening: %.1f ms; sqlite3 tool: %.1f ms; "
-                "the engine's ordered set alone: %.1f ms (medians of %d)\n",
-                reloadTime, reopenTime, tool, median(engine), rounds);
-    std::printf("directory_reload ratio %.2f (Mise à Jour %.2f, closing and opening %.2f, "
-                "the engine alone %.2f; goal <= 1.0)\n",
-                std::max(reloadTime, reopenTime) / tool, reloadTime / tool, reopenTime / tool,
-                median(engine) / tool);
+    const Cost tool = medians(tools);
+    const Cost reloadCost = medians(reloads);
+    const Cost reopenCost = medians(reopens);
+    const Cost engineCost = medians(engine);
+    std::printf("medians of %d, wall clock (processor time): Mise à Jour %.1f ms (%.1f); "
+                "closing and opening %.1f ms (%.1f); sqlite3 tool %.1f ms (%.1f); the engine's "
+                "ordered set alone %.1f ms (%.1f)\n",
+                rounds, reloadCost.wall, reloadCost.processor, reopenCost.wall,
+                reopenCost.processor, tool.wall, tool.processor, engineCost.wall,
+                engineCost.processor);
+    std::printf("directory_reload ratio %.2f (processor time %.2f; Mise à Jour %.2f, closing and "
+                "opening %.2f, the engine alone %.2f; goal <= 1.0)\n",
+                std::max(reloadCost.wall, reopenCost.wall) / tool.wall,
+                std::max(reloadCost.processor, reopenCost.processor) / tool.processor,
+                reloadCost.wall / tool.wall, reopenCost.wall / tool.wall,
+                engineCost.wall / tool.wall);
 
     const std::vector<Timing> largeTimes = directory.selections(rounds);
     Directory thousand(small);

@@ -45,8 +45,6 @@ public:
     QList<QPushButton*> commandButtons() const;
 
     Dialer& dialer() { return dialer_; }
-    // The directory the window shows.
-    const Directory& directory() const { return directory_; }
 
     // Members the other windows use.
     QLineEdit* Text1 = nullptr; // name
