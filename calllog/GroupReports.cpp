@@ -1,0 +1,182 @@
+#include "calllog/GroupReports.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace calllog {
+
+const GroupReportKind GroupNoms{
+    "ReportNom",
+    QStringLiteral("Ecriture de Groupe de Noms"),
+    "Nom_Start",
+    "Nom_End",
+    QStringLiteral("A*"),
+    QStringLiteral("Zz*"),
+    QStringLiteral("Début de nom recherché."),
+    QStringLiteral("Fin de nom recherché."),
+    QStringLiteral("{Comm.Noms}"),
+    RangeBlanks::Kept,
+    QStringLiteral("+{Comm.Noms}"),
+    QStringLiteral("+{Comm.Num}"),
+    QStringLiteral("EtatNom.rpt"),
+    QStringLiteral("GrpNoms.txt"),
+    QStringLiteral("Impression des Noms..."),
+    QStringLiteral("Enregistrements trouvés des noms"),
+    QStringLiteral("Choix des Noms"),
+    QStringLiteral("Ne pas entrer les mêmes Noms"),
+    QString(),
+    true,
+    true,
+    true,
+    false,
+};
+
+const GroupReportKind GroupNum{
+    "ReportNum",
+    QStringLiteral("Ecriture de Goupe de Numéros"),
+    "Num_Start",
+    "Num_End",
+    QStringLiteral("00 00 00 00 00"),
+    QStringLiteral("99 99 99 99 99"),
+    QStringLiteral("Début du numéro recherché."),
+    QStringLiteral("Fin du numéro recherché."),
+    QStringLiteral("{Comm.Num}"),
+    RangeBlanks::NumberRule,
+    QStringLiteral("+{Comm.Num}"),
+    QStringLiteral("+{Comm.Noms}"),
+    QStringLiteral("EtatNum.rpt"),
+    QStringLiteral("GrpNum.txt"),
+    QStringLiteral("Impression des Numéros..."),
+    QStringLiteral("Enregistrements trouvés des numéros"),
+    QStringLiteral("Choix des Numéros"),
+    QStringLiteral("Ne pas entrer les mêmes Numéros"),
+    QString(),
+    false,
+    true,
+    true,
+    false,
+};
+
+const GroupReportKind GroupDates{
+    "ReportDate",
+    QStringLiteral("Ecriture de Groupe de Dates"),
+    "Date_Start",
+    "Date_End",
+    QStringLiteral("01/01/00"),
+    QStringLiteral("31/12/00"),
+    QStringLiteral("Début de la date recherchée."),
+    QStringLiteral("Fin de la date recherchée."),
+    QStringLiteral("{Comm.Dates}"),
+    RangeBlanks::Kept,
+    QStringLiteral("+{Comm.dates}"),
+    QStringLiteral("+{Comm.Num}"),
+    QStringLiteral("EtatDate.rpt"),
+    QStringLiteral("GrpDates.txt"),
+    QStringLiteral("Impression des Dates..."),
+    QStringLiteral("Enregistrements trouvés des Dates"),
+    QStringLiteral("Choix de périodes"),
+    QStringLiteral("Ne pas entrer la même date."),
+    QStringLiteral("jj/mm/aa"),
+    false,
+    false,
+    false,
+    true,
+};
+
+namespace {
+
+// Blanks only, as the user types them; tabs and other spaces stay.
+QString withoutLeadingBlanks(const QString& text) {
+    qsizetype first = 0;
+    while (first < text.size() && text.at(first) == QLatin1Char(' '))
+        ++first;
+    return text.mid(first);
+}
+
+QString withoutBlanksAtEnds(const QString& text) {
+    QString trimmed = withoutLeadingBlanks(text);
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    return trimmed;
+}
+
+} // namespace
+
+QString formulaLiteral(const QString& value) {
+    QString doubled = value;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString selectionFormula(const GroupReportKind& kind, const QString& start, const QString& end) {
+    QString from = start;
+    QString to = end + QStringLiteral("Z*");
+    if (kind.blanks == RangeBlanks::NumberRule) {
+        from = withoutBlanksAtEnds(from);
+        to = withoutLeadingBlanks(to);
+    }
+    return kind.field + QStringLiteral(" in ") + formulaLiteral(from) + QStringLiteral(" to ") +
+           formulaLiteral(to);
+}
+
+int callsInReport(int lines) {
+    return std::max(lines - 8, 0);
+}
+
+std::vector<LineSpan> lineSpans(QByteArrayView bytes) {
+    std::vector<LineSpan> spans;
+    const char* const begin = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    while (start < size) {
+        const void* found = std::memchr(begin + start, '\r', std::size_t(size - start));
+        if (!found) {
+            spans.push_back({start, size});
+            break;
+        }
+        const qsizetype end = static_cast<const char*>(found) - begin;
+        spans.push_back({start, end});
+        start = end + 1;
+        if (start < size && begin[start] == '\n')
+            ++start;
+    }
+    return spans;
+}
+
+void ReportLines::clear() {
+    beginResetModel();
+    bytes_.clear();
+    spans_.clear();
+    endResetModel();
+}
+
+bool ReportLines::read(const QString& path, QString& error) {
+    clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    std::vector<LineSpan> spans = lineSpans(bytes);
+    if (spans.empty())
+        return true;
+    beginInsertRows({}, 0, int(spans.size()) - 1);
+    bytes_ = std::move(bytes);
+    spans_ = std::move(spans);
+    endInsertRows();
+    return true;
+}
+
+QString ReportLines::line(int row) const {
+    const LineSpan& span = spans_[std::size_t(row)];
+    return QString::fromUtf8(bytes_.constData() + span.start, span.end - span.start);
+}
+
+} // namespace calllog
