@@ -24,9 +24,6 @@ namespace calllog {
 
 namespace {
 
-const QColor Grey(128, 128, 128);
-const QColor ListGrey(192, 192, 192);
-const QColor Yellow(255, 255, 0);
 const QColor Red(255, 0, 0);
 
 // The information sign of the explanation button: a yellow letter i on a blue disc.
@@ -57,7 +54,7 @@ GroupReport::GroupReport(common::MainFrame& frame, const GroupReportKind& kind, 
 GroupReport::~GroupReport() = default;
 
 void GroupReport::buildControls() {
-    common::setBackground(this, Grey);
+    common::setBackground(this, Colours::Window);
     // The window's own font is bold; the controls with a font of their own are regular.
     setFont(common::sansSerif(8.25, true));
     const QFont regular = common::sansSerif();
@@ -75,7 +72,7 @@ void GroupReport::buildControls() {
     };
     const auto greyBox = [&](const char* name, int top) {
         QLineEdit* box = makeBox(this, name, 2250, top, 1890, 285, true);
-        boxColour(box, ListGrey);
+        boxColour(box, Colours::List);
         return box;
     };
     whiteLabel("Label22", QStringLiteral("Destination de l'impression"), 150, 525);
@@ -104,10 +101,9 @@ void GroupReport::buildControls() {
     whiteLabel("Label7", QStringLiteral("à"), 1725, 3600);
     start_ = makeBox(this, kind_.startBox, 2025, 3225, 1455, 285, false);
     end_ = makeBox(this, kind_.endBox, 2025, 3600, 1455, 285, false);
-    for (QLineEdit* box : {start_, end_}) {
-        boxColour(box, Yellow);
-        box->installEventFilter(this);
-    }
+    for (QLineEdit* box : {start_, end_})
+        boxColour(box, Colours::Notice);
+    new BoxWatcher(this, {start_, end_});
 
     if (kind_.infos) {
         auto* infos = new QToolButton(this);
@@ -131,7 +127,7 @@ void GroupReport::buildControls() {
     List1->setFont(regular);
     List1->setUniformItemSizes(true);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    common::setColour(List1, QPalette::Base, ListGrey);
+    common::setColour(List1, QPalette::Base, Colours::List);
     common::placeTwips(List1, 4200, 375, 4215, 4905);
     List1->setModel(&lines_);
 
@@ -289,12 +285,6 @@ void GroupReport::Fermer() {
     comm_.close();
     database_.reset();
     frame.closeChild(this);
-}
-
-bool GroupReport::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == start_ || watched == end_) && event->type() == QEvent::FocusIn)
-        static_cast<QLineEdit*>(watched)->selectAll();
-    return QWidget::eventFilter(watched, event);
 }
 
 void GroupReport::keyPressEvent(QKeyEvent* event) {

@@ -51,7 +51,6 @@ public:
     common::ReportEngine* Report1 = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

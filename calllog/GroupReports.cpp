@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -126,17 +130,21 @@ int callsInReport(int lines) {
 }
 
 std::vector<LineSpan> lineSpans(QByteArrayView bytes) {
-    std::vector<LineSpan> spans;
     const char* const begin = bytes.data();
     const qsizetype size = bytes.size();
+    // Counted first, so that a long report fills its array without growing it.
+    std::size_t ends = 0;
+    for (const char* at = begin;
+         (at = static_cast<const char*>(std::memchr(at, '\r', std::size_t(begin + size - at)))) !=
+         nullptr;
+         ++at)
+        ++ends;
+    std::vector<LineSpan> spans;
+    spans.reserve(ends + 1);
     qsizetype start = 0;
     while (start < size) {
         const void* found = std::memchr(begin + start, '\r', std::size_t(size - start));
-        if (!found) {
-            spans.push_back({start, size});
-            break;
-        }
-        const qsizetype end = static_cast<const char*>(found) - begin;
+        const qsizetype end = found ? static_cast<const char*>(found) - begin : size;
         spans.push_back({start, end});
         start = end + 1;
         if (start < size && begin[start] == '\n')
@@ -145,9 +153,31 @@ std::vector<LineSpan> lineSpans(QByteArrayView bytes) {
     return spans;
 }
 
+namespace {
+
+// A block for a whole report file. On Linux it asks for large pages: a report of a million
+// calls is a hundred megabytes, which small pages would fault in one by one.
+char* allocateBlock(std::size_t size) {
+#ifdef __linux__
+    constexpr std::size_t LargePage = std::size_t(2) << 20;
+    const std::size_t rounded =
+        std::max<std::size_t>(1, (size + LargePage - 1) / LargePage) * LargePage;
+    void* block = std::aligned_alloc(LargePage, rounded);
+    if (block)
+        madvise(block, rounded, MADV_HUGEPAGE);
+#else
+    void* block = std::malloc(std::max<std::size_t>(1, size));
+#endif
+    if (!block)
+        throw std::bad_alloc();
+    return static_cast<char*>(block);
+}
+
+} // namespace
+
 void ReportLines::clear() {
     beginResetModel();
-    bytes_.clear();
+    bytes_.reset();
     spans_.clear();
     endResetModel();
 }
@@ -159,12 +189,20 @@ bool ReportLines::read(const QString& path, QString& error) {
         error = file.errorString();
         return false;
     }
-    QByteArray bytes = file.readAll();
+    const qint64 size = file.size();
+    std::unique_ptr<char, Free> bytes(allocateBlock(std::size_t(size)));
+    qint64 read = 0;
+    while (read < size) {
+        const qint64 got = file.read(bytes.get() + read, size - read);
+        if (got <= 0)
+            break;
+        read += got;
+    }
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return false;
     }
-    std::vector<LineSpan> spans = lineSpans(bytes);
+    std::vector<LineSpan> spans = lineSpans(QByteArrayView(bytes.get(), read));
     if (spans.empty())
         return true;
     beginInsertRows({}, 0, int(spans.size()) - 1);
@@ -176,7 +214,7 @@ bool ReportLines::read(const QString& path, QString& error) {
 
 QString ReportLines::line(int row) const {
     const LineSpan& span = spans_[std::size_t(row)];
-    return QString::fromUtf8(bytes_.constData() + span.start, span.end - span.start);
+    return QString::fromUtf8(bytes_.get() + span.start, span.end - span.start);
 }
 
 } // namespace calllog

@@ -2,9 +2,11 @@
 
 #include "common/LinesModel.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace calllog {
@@ -83,7 +85,10 @@ protected:
     int lineCount() const override { return count(); }
 
 private:
-    QByteArray bytes_;
+    struct Free {
+        void operator()(char* block) const { std::free(block); }
+    };
+    std::unique_ptr<char, Free> bytes_; // the whole file, in one block
     std::vector<LineSpan> spans_;
 };
 

@@ -21,26 +21,11 @@ namespace calllog {
 
 namespace {
 
-const QColor Grey(128, 128, 128);
-const QColor Yellow(255, 255, 0);
 const QColor PaleYellow(255, 255, 192);
 const QColor LightGrey(224, 224, 224);
-const QColor ListGrey(192, 192, 192);
 const QColor Pink(255, 128, 128);
 
 const QString Incomplete = QStringLiteral("Enregistrement incomplet dans cette Base de Données.");
-
-// A key that the box would take as a character: a printable one, Backspace or Enter.
-bool isCharacterKey(const QKeyEvent* key) {
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;
-    default:
-        return !key->text().isEmpty() && key->text().at(0).isPrint();
-    }
-}
 
 } // namespace
 
@@ -54,21 +39,20 @@ Selection::Selection(common::MainFrame& frame, QWidget* parent)
 Selection::~Selection() = default;
 
 void Selection::buildControls() {
-    common::setBackground(this, Grey);
+    common::setBackground(this, Colours::Window);
     setFont(common::sansSerif());
     const QFont bold = common::sansSerif(8.25, true);
 
     Label8 = makeLabel(this, "Label8", QStringLiteral("Modification ......"), 150, 75, 3540, 240);
     Label8->setFont(bold);
     Label8->setAlignment(Qt::AlignCenter);
-    common::setBackground(Label8, Yellow);
+    common::setBackground(Label8, Colours::Notice);
     Label8->hide();
 
     struct BoxSpec {
         QLineEdit*& box;
         const char* name;
-        QLabel*& label;
-        const char* labelName;
+        const char* label;
         QString caption;
         int labelLeft;
         int labelTop;
@@ -77,31 +61,24 @@ void Selection::buildControls() {
         QColor colour;
     };
     const BoxSpec specs[] = {
-        {Text1, "Text1", Label1, "Label1", QStringLiteral("Index"), 150, 225, 150, 690, Pink},
-        {Text2, "Text2", Label3, "Label3", QStringLiteral("Numéro"), 75, 675, 600, 2565,
-         PaleYellow},
-        {Text3, "Text3", Label4, "Label4", QStringLiteral("Nom"), 225, 1125, 1050, 2565,
-         PaleYellow},
-        {Text4, "Text4", Label2, "Label2", QStringLiteral("Date"), 225, 1650, 1650, 2190,
-         LightGrey},
-        {Text5, "Text5", Label5, "Label5", QStringLiteral("Heure"), 150, 2175, 2175, 2190,
-         LightGrey},
-        {Text6, "Text6", Label6, "Label6", QStringLiteral("Durée"), 150, 2700, 2700, 2190,
-         LightGrey},
-        {Text7, "Text7", Label7, "Label7", QStringLiteral("Tarif"), 225, 3225, 3225, 2190,
-         LightGrey},
+        {Text1, "Text1", "Label1", QStringLiteral("Index"), 150, 225, 150, 690, Pink},
+        {Text2, "Text2", "Label3", QStringLiteral("Numéro"), 75, 675, 600, 2565, PaleYellow},
+        {Text3, "Text3", "Label4", QStringLiteral("Nom"), 225, 1125, 1050, 2565, PaleYellow},
+        {Text4, "Text4", "Label2", QStringLiteral("Date"), 225, 1650, 1650, 2190, LightGrey},
+        {Text5, "Text5", "Label5", QStringLiteral("Heure"), 150, 2175, 2175, 2190, LightGrey},
+        {Text6, "Text6", "Label6", QStringLiteral("Durée"), 150, 2700, 2700, 2190, LightGrey},
+        {Text7, "Text7", "Label7", QStringLiteral("Tarif"), 225, 3225, 3225, 2190, LightGrey},
     };
     for (const BoxSpec& spec : specs) {
-        spec.label = makeLabel(this, spec.labelName, spec.caption, spec.labelLeft, spec.labelTop);
-        whiteText(spec.label);
+        whiteText(makeLabel(this, spec.label, spec.caption, spec.labelLeft, spec.labelTop));
         spec.box = makeBox(this, spec.name, 675, spec.top, spec.width, 285, true);
         boxColour(spec.box, spec.colour);
     }
+    Label1 = findChild<QLabel*>(QStringLiteral("Label1"));
     Text1->setAlignment(Qt::AlignCenter);
     Text2->setFont(bold);
     Text3->setFont(bold);
-    for (QLineEdit* box : {Text2, Text3})
-        box->installEventFilter(this);
+    new BoxWatcher(this, {Text2, Text3}, [this](QLineEdit* box) { modifyFromKey(box); });
 
     cmdModifier = makeButton(this, "cmdModifier", QStringLiteral("&Modifier l'enregistrement"),
                              3375, 450, 1305, 465);
@@ -116,17 +93,17 @@ void Selection::buildControls() {
     cmdEnregistrer->setEnabled(false);
     cmdAnnuler->setEnabled(false);
 
-    Label13 = makeLabel(this, "Label13", QStringLiteral("Liste des Numéros et Noms appelés"), 5100,
-                        75, 3240, 240);
-    Label13->setAlignment(Qt::AlignCenter);
-    whiteText(Label13);
+    QLabel* title = makeLabel(this, "Label13", QStringLiteral("Liste des Numéros et Noms appelés"),
+                              5100, 75, 3240, 240);
+    title->setAlignment(Qt::AlignCenter);
+    whiteText(title);
 
     List1 = new QListView(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setUniformItemSizes(true);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    common::setColour(List1, QPalette::Base, ListGrey);
+    common::setColour(List1, QPalette::Base, Colours::List);
     common::placeTwips(List1, 4725, 375, 3765, 3150);
     List1->setModel(&lines_);
 
@@ -134,7 +111,7 @@ void Selection::buildControls() {
     Text10->setText(QStringLiteral("La base de données est vide"));
     Text10->setFont(bold);
     Text10->setAlignment(Qt::AlignCenter);
-    boxColour(Text10, Yellow);
+    boxColour(Text10, Colours::Notice);
 
     for (auto [box, name, left] : {std::tuple{&Text8, "Text8", 4950}, {&Text9, "Text9", 7125}}) {
         *box = makeBox(this, name, left, 3600, 540, 285, true);
@@ -143,9 +120,8 @@ void Selection::buildControls() {
         boxColour(*box, Qt::white);
         common::setColour(*box, QPalette::Text, Qt::black);
     }
-    Label20 = makeLabel(this, "Label20", QStringLiteral("enregistrements"), 5550, 3675);
+    whiteText(makeLabel(this, "Label20", QStringLiteral("enregistrements"), 5550, 3675));
     Label21 = makeLabel(this, "Label21", QStringLiteral("trouvés"), 7800, 3675);
-    whiteText(Label20);
     whiteText(Label21);
 
     Frame1 = new QGroupBox(QStringLiteral(" Boutons de navigation "), this);
@@ -502,31 +478,6 @@ void Selection::Rechercher(const SearchKind& kind) {
 }
 
 // ---- Keys -------------------------------------------------------------------------------------
-
-bool Selection::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box != Text2 && box != Text3)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        // Not swallowed: once the box is unlocked the key goes into it.
-        if (isCharacterKey(static_cast<QKeyEvent*>(event)))
-            modifyFromKey(box);
-        break;
-    case QEvent::KeyRelease: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete && !key->isAutoRepeat())
-            modifyFromKey(box);
-        break;
-    }
-    case QEvent::FocusIn:
-        box->selectAll();
-        break;
-    default:
-        break;
-    }
-    return false;
-}
 
 void Selection::keyPressEvent(QKeyEvent* event) {
     // Fermer is the window's cancel button.

@@ -40,17 +40,10 @@ public:
 
     const SelectionLog& log() const { return log_; }
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr; // the mode caption
-    QLabel* Label13 = nullptr;
-    QLabel* Label20 = nullptr;
-    QLabel* Label21 = nullptr;
+    // The labels that change; the others are found by name.
+    QLabel* Label1 = nullptr;   // "Index", hidden under the mode caption
+    QLabel* Label8 = nullptr;   // the mode caption
+    QLabel* Label21 = nullptr;  // "trouvés"
     QLineEdit* Text1 = nullptr; // Idx
     QLineEdit* Text2 = nullptr; // number
     QLineEdit* Text3 = nullptr; // name
@@ -83,7 +76,6 @@ public:
     QPushButton* cmdAide = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -12,8 +12,6 @@ namespace {
 
 const QString NavigationSelect =
     QStringLiteral("SELECT * FROM Comm ORDER BY Num ASC,Idx ASC,Noms ASC");
-const QString ListSelect = QStringLiteral("SELECT Idx, Num, Noms, Dates, Heures, Durees, Tarifs "
-                                          "FROM Comm ORDER BY Num ASC, Idx ASC, Noms ASC;");
 const QString LineSelect = QStringLiteral("SELECT * FROM Comm WHERE Idx = ?");
 
 QString text(const storage::Recordset& set, int position) {
@@ -104,25 +102,24 @@ void SelectionLog::close() {
 }
 
 int SelectionLog::count() const {
-    if (!RsSelection.isOpen())
-        return 0;
     try {
-        return RsSelection.recordCount();
+        return RsSelection.isOpen() ? RsSelection.recordCount() : 0;
     } catch (const storage::EngineError&) {
         return 0;
     }
 }
 
 int SelectionLog::fillLines(CallLines& lines, QString& error) {
+    // The list is in the navigation set's order, which is total (Idx is unique): one ordered
+    // pass over the set gives both, and the set then stands on its first call again.
     int listed = 0;
     try {
-        storage::Recordset list = database_->openDynaset(ListSelect);
-        while (!list.eof()) {
-            const common::Comm call = leadingFields(list, 3);
+        for (RsSelection.moveFirst(); !RsSelection.eof(); RsSelection.moveNext()) {
+            const common::Comm call = leadingFields(RsSelection, 3);
             lines.append(call.Idx, selectionLine(call));
-            list.moveNext();
         }
-        listed = list.recordCount();
+        listed = RsSelection.recordCount();
+        RsSelection.moveFirst();
     } catch (const storage::EngineError& e) {
         error = failure(e);
     }
@@ -205,8 +202,11 @@ void SelectionLog::remove() {
 SearchOutcome SelectionLog::search(const SearchKind& kind, const QString& pattern) {
     SearchOutcome outcome;
     try {
+        // The lines need no more than these four fields; the pattern is bound, never spliced.
         RsComm = database_->openDynaset(
-            QStringLiteral("SELECT * FROM Comm WHERE %1 LIKE ?").arg(kind.field), {pattern});
+            QStringLiteral("SELECT Idx, Num, Noms, Dates FROM Comm WHERE %1 LIKE ?")
+                .arg(kind.field),
+            {pattern});
         outcome.found = RsComm.recordCount();
         if (outcome.found != 0) {
             outcome.status = SearchOutcome::Found;

@@ -56,7 +56,8 @@ public:
     // RsSelection's count; 0 when the log could not be opened.
     int count() const;
 
-    // Fills the lines with every call in number order; returns the count of the list's set.
+    // Fills the lines with every call in the navigation set's order, leaving the set on its
+    // first call; returns the count of the calls listed.
     // Returns the French message of a failure in error (the lines then hold what was read).
     int fillLines(CallLines& lines, QString& error);
 

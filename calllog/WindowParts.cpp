@@ -3,6 +3,7 @@
 #include "common/Look.h"
 #include "common/Twips.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +68,36 @@ void whiteText(QLabel* label) {
 
 void boxColour(QLineEdit* box, const QColor& colour) {
     common::setColour(box, QPalette::Base, colour);
+}
+
+BoxWatcher::BoxWatcher(QObject* parent, const QList<QLineEdit*>& boxes, EditKey editKey)
+    : QObject(parent)
+    , boxes_(boxes)
+    , editKey_(std::move(editKey)) {
+    for (QLineEdit* box : boxes_)
+        box->installEventFilter(this);
+}
+
+bool BoxWatcher::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = static_cast<QLineEdit*>(watched);
+    if (!boxes_.contains(box))
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        box->selectAll();
+        return false;
+    }
+    if (!editKey_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool edits = event->type() == QEvent::KeyRelease
+                           ? key->key() == Qt::Key_Delete && !key->isAutoRepeat()
+                           : key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return ||
+                                 key->key() == Qt::Key_Enter ||
+                                 (!key->text().isEmpty() && key->text()[0].isPrint());
+    // Never swallowed: the box takes the key afterwards if it is unlocked by then.
+    if (edits)
+        editKey_(box);
+    return false;
 }
 
 } // namespace calllog

@@ -3,10 +3,12 @@
 #include "common/ReportFormula.h"
 #include "common/ReportTemplate.h"
 #include "storage/Database.h"
+#include "storage/FrenchText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -103,19 +105,6 @@ SchemaRead readSchema(sqlite3* db, const QString& table, Schema& schema) {
     return rc == SQLITE_DONE ? SchemaRead::Found : SchemaRead::Failed;
 }
 
-// A name taken from the file's own schema, quoted for SQL.
-QString quoted(const QString& name) {
-    QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
-QString collated(const Column& c) {
-    return c.text ? quoted(c.name) + QStringLiteral(" COLLATE ") +
-                        QString::fromLatin1(storage::FrenchCollation)
-                  : quoted(c.name);
-}
-
 // Why a run stops: the number and the message the caller gets.
 struct Failure {
     int number;
@@ -148,12 +137,18 @@ std::optional<Failure> loadTemplate(const QString& path, std::optional<ReportTem
     return std::nullopt;
 }
 
-// The SELECT over the template's table: its detail fields, the records in the range, in the
-// order of the sort fields. Every name comes from the file's schema; the range's two texts are
-// bound to ?1 and ?2.
-std::optional<Failure> selectStatement(const Schema& schema, const ReportTemplate& layout,
-                                       const QList<FieldRef>& sorts,
-                                       const std::optional<SelectionRange>& range, QString& sql) {
+// What the run reads: the SELECT of an ordered snapshot over the template's table (its detail
+// fields, then the range's field, sorted on the sort fields and the primary key) and where the
+// range's field stands in it. Every name comes from the file's schema.
+struct Reading {
+    QString select;
+    int rangeField = -1; // the position of the range's field in the select, -1 without a range
+    bool rangeIsText = false;
+};
+
+std::optional<Failure> readingFor(const Schema& schema, const ReportTemplate& layout,
+                                  const QList<FieldRef>& sorts,
+                                  const std::optional<SelectionRange>& range, Reading& reading) {
     std::optional<Failure> failure;
     const auto column = [&](const QString& table, const QString& field) -> const Column* {
         if (table.compare(layout.table, Qt::CaseInsensitive) != 0) {
@@ -177,26 +172,26 @@ std::optional<Failure> selectStatement(const Schema& schema, const ReportTemplat
         const Column* c = column(layout.table, field);
         if (!c)
             return failure;
-        selected.append(quoted(c->name));
+        selected.append(c->name);
     }
-    sql = QStringLiteral("SELECT %1 FROM %2")
-              .arg(selected.isEmpty() ? QStringLiteral("NULL") : selected.join(u", "),
-                   quoted(schema.table));
     if (range) {
         const Column* c = column(range->ref.table, range->ref.field);
         if (!c)
             return failure;
-        sql += QStringLiteral(" WHERE %1 BETWEEN ?1 AND ?2").arg(collated(*c));
+        reading.rangeField = int(selected.size());
+        reading.rangeIsText = c->text;
+        selected.append(c->name);
     }
+    if (selected.isEmpty())
+        selected.append(schema.columns.first().name);
 
     QStringList order;
-    QList<const Column*> ordered;
     for (const FieldRef& ref : sorts) {
         const Column* c = column(ref.table, ref.field);
         if (!c)
             return failure;
-        order.append(collated(*c));
-        ordered.append(c);
+        if (!order.contains(c->name))
+            order.append(c->name);
     }
     // Records that tie on the sort fields come in the order of the primary key, so that a
     // report is the same at every run.
@@ -207,12 +202,57 @@ std::optional<Failure> selectStatement(const Schema& schema, const ReportTemplat
     std::sort(key.begin(), key.end(),
               [](const Column* a, const Column* b) { return a->pk < b->pk; });
     for (const Column* c : key)
-        if (!ordered.contains(c))
-            order.append(collated(*c));
+        if (!order.contains(c->name))
+            order.append(c->name);
+    // The engine sorts on four fields at most; ties beyond them are rare enough.
+    order = order.mid(0, 4);
+
+    reading.select = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(u", "), schema.table);
     if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
+        reading.select += QStringLiteral(" ORDER BY ") + order.join(u", ");
     return std::nullopt;
 }
+
+// Whether a record's value lies in the range, both ends included, as the engine compares: texts
+// in the French order regardless of case, numbers as numbers (a text bound that is no number
+// comes after every number); a field without value lies nowhere.
+class RangeTest {
+public:
+    RangeTest(const SelectionRange& range, bool text)
+        : range_(range)
+        , text_(text) {
+        startNumber_ = range.start.toDouble(&startIsNumber_);
+        endNumber_ = range.end.toDouble(&endIsNumber_);
+    }
+
+    bool admits(const QVariant& value) {
+        if (value.isNull())
+            return false;
+        if (!text_) {
+            const double number = value.toDouble();
+            return startIsNumber_ && number >= startNumber_ &&
+                   (!endIsNumber_ || number <= endNumber_);
+        }
+        // Few distinct values in a call log: each is compared once.
+        const QString text = value.toString();
+        const auto known = verdicts_.constFind(text);
+        if (known != verdicts_.constEnd())
+            return *known;
+        const bool in = storage::french::compare(text, range_.start) >= 0 &&
+                        storage::french::compare(text, range_.end) <= 0;
+        verdicts_.insert(text, in);
+        return in;
+    }
+
+private:
+    const SelectionRange& range_;
+    bool text_;
+    bool startIsNumber_ = false;
+    bool endIsNumber_ = false;
+    double startNumber_ = 0;
+    double endNumber_ = 0;
+    QHash<QString, bool> verdicts_;
+};
 
 } // namespace
 
@@ -334,21 +374,24 @@ int ReportEngine::run() {
                     QStringLiteral("La table « %1 » n'existe pas dans la base de données \"%2\".")
                         .arg(layout->table, shown(dataFile)));
     }
-    QString sql;
-    if (const auto failure = selectStatement(schema, *layout, sortRefs, formula.range, sql))
+    Reading reading;
+    if (const auto failure = readingFor(schema, *layout, sortRefs, formula.range, reading))
         return stop(*failure);
-    const auto readFailed = [&] {
-        return fail(ReportReadFailed,
-                    QStringLiteral("La lecture de la table « %1 » a échoué : %2")
-                        .arg(schema.table, QString::fromUtf8(sqlite3_errmsg(db))));
+    const auto readFailed = [&](const storage::EngineError& e) {
+        return fail(ReportReadFailed, QStringLiteral("La lecture de la table « %1 » a échoué : %2")
+                                          .arg(schema.table, e.message()));
     };
-    Statement query = prepare(db, sql);
-    if (!query)
-        return readFailed();
-    if (formula.range) {
-        bindText(query.get(), 1, formula.range->start);
-        bindText(query.get(), 2, formula.range->end);
+    // The engine's own ordered set: it ranks each distinct value once rather than compare texts
+    // at every step of a sort.
+    storage::Recordset records;
+    try {
+        records = database->openSnapshot(reading.select);
+    } catch (const storage::EngineError& e) {
+        return readFailed(e);
     }
+    std::optional<RangeTest> inRange;
+    if (formula.range)
+        inRange.emplace(*formula.range, reading.rangeIsText);
 
     // The output, written whole or not at all.
     if (printFile_.isEmpty())
@@ -371,18 +414,27 @@ int ReportEngine::run() {
         writeLine(line);
     const int fieldCount = int(layout->fields().size());
     QStringList values;
-    for (;;) {
-        const int rc = sqlite3_step(query.get());
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            out.cancelWriting();
-            return readFailed();
+    try {
+        for (; !records.eof(); records.moveNext()) {
+            try {
+                if (inRange && !inRange->admits(records.field(reading.rangeField)))
+                    continue;
+                values.clear();
+                for (int i = 0; i < fieldCount; ++i) {
+                    const QVariant value = records.field(i);
+                    values.append(value.isNull() ? QString() : value.toString());
+                }
+            } catch (const storage::EngineError& e) {
+                // Deleted through another handle since the set was opened: not reported.
+                if (e.number() == storage::EngineError::NoCurrentRecord)
+                    continue;
+                throw;
+            }
+            writeLine(layOutDetail(layout->detail, values));
         }
-        values.clear();
-        for (int i = 0; i < fieldCount; ++i)
-            values.append(columnText(query.get(), i));
-        writeLine(layOutDetail(layout->detail, values));
+    } catch (const storage::EngineError& e) {
+        out.cancelWriting();
+        return readFailed(e);
     }
     for (const QString& line : std::as_const(layout->footer))
         writeLine(line);
