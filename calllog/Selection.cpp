@@ -395,6 +395,19 @@ void Selection::Enregistrer() {
     Text2->setReadOnly(true);
     Text3->setReadOnly(true);
     hideModeCaption();
+    // A line selected while editing shows another call: its number and name must not be
+    // written over the call being corrected.
+    const std::optional<common::Comm> changed = log_.current();
+    if (changed && Text1->text() != QString::number(changed->Idx)) {
+        frame_.services().prompter->message(
+            common::messageLines({QStringLiteral("La modification n'est pas enregistrée :"),
+                                  QStringLiteral("les cases montrent un autre enregistrement que "
+                                                 "celui en cours de modification.")}),
+            platform::Buttons::Ok, platform::Icon::Exclamation, QStringLiteral("Attention"));
+        AfficherEnregistrement();
+        InverserBoutons();
+        return;
+    }
     const std::optional<QString> refused = log_.save(Text2->text(), Text3->text());
     showCount();
     if (refused) {

@@ -124,6 +124,7 @@ private slots:
     void enterAndEscape_data();
     void enterAndEscape();
     void closeAndReopen();
+    void unreadableLogIsTold();
     void tips();
 };
 
@@ -501,6 +502,18 @@ void GroupReports::closeAndReopen() {
     QVERIFY(again.Text1->text().isEmpty());
     QVERIFY(again.Text2->text().isEmpty());
     QCOMPARE(again.Label1->text(), QStringLiteral("Impression des Numéros..."));
+}
+
+void GroupReports::unreadableLogIsTold() {
+    testing::LogFolder folder;
+    QVERIFY(QFile::remove(folder.callLog()));
+    testing::FakeFrame frame(folder.path());
+    calllog::ReportNom& report = frame.open<calllog::ReportNom>();
+    QCOMPARE(frame.test.prompter->messages.size(), 1);
+    QVERIFY(frame.test.prompter->messages.first().text.contains(
+        QDir::toNativeSeparators(folder.callLog())));
+    QVERIFY(report.isVisible());
+    QCOMPARE(report.startBox()->text(), QStringLiteral("A*"));
 }
 
 void GroupReports::tips() {

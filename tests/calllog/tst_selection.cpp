@@ -138,6 +138,7 @@ private slots:
     void lineThenNextFollowsNavigation();
     void incompleteRecordByNavigationOnly();
     void correctionReachesTheCallShown();
+    void lineSelectedWhileEditingIsNotSaved();
     void keyGoesIntoTheBox();
     void saveStoresAndKeepsLine();
     void refusedSaveBringsStoredValuesBack();
@@ -487,6 +488,21 @@ void SelectionWindow::correctionReachesTheCallShown() {
     QCOMPARE(w.sel->Text1->text(), QStringLiteral("5"));
     QCOMPARE(w.sel->Text3->text(), QStringLiteral("Z"));
     QCOMPARE(w.sel->Text2->text(), QStringLiteral("01 11"));
+}
+
+void SelectionWindow::lineSelectedWhileEditingIsNotSaved() {
+    Window w;
+    w.click(w.sel->cmdModifier);
+    w.selectLine(2);
+    QCOMPARE(w.boxes(), fieldsOf(Three[0]));
+    w.click(w.sel->cmdEnregistrer);
+    QCOMPARE(w.prompter().messages.size(), 1);
+    QCOMPARE(w.prompter().messages.first().title, QStringLiteral("Attention"));
+    QCOMPARE(w.folder.stored().at(1).Num, QStringLiteral("01 11"));
+    QCOMPARE(w.folder.stored().at(1).Noms, QStringLiteral("Dupont"));
+    QCOMPARE(w.boxes(), fieldsOf(Three[2]));
+    QCOMPARE(w.enabled(), Browse);
+    QVERIFY(w.locked());
 }
 
 void SelectionWindow::keyGoesIntoTheBox() {
