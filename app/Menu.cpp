@@ -7,6 +7,7 @@
 #include "calling/CallReport.h"
 #include "calling/Calvora.h"
 #include "calllog/Listing.h"
+#include "calllog/Selection.h"
 #include "common/Look.h"
 #include "common/MessageText.h"
 #include "common/Tips.h"
@@ -658,7 +659,7 @@ void Menu::commandeSelections() {
     setButtonValue(common::ToolButton::Selections, 1);
     if (refuseDuringCall(RefusListe))
         return;
-    // The selection window opens here once it exists.
+    showChild(&open<calllog::Selection>());
 }
 
 } // namespace app
