@@ -46,8 +46,7 @@ bool producesCharacter(const QKeyEvent* event) {
 
 Agenda::Agenda(common::MainFrame& frame, QWidget* parent)
     : ChildWindow(parent)
-    , frame_(frame)
-    , dialer_(frame) {
+    , frame_(frame) {
     setObjectName(QStringLiteral("Agenda"));
     buildControls();
 }
@@ -561,7 +560,22 @@ void Agenda::MiseAJour() {
 // ---- Other commands -------------------------------------------------------------------------
 
 void Agenda::Composer() {
-    dialer_.dial(*this);
+    const QString number = Text2->text();
+    if (number.isEmpty())
+        return;
+    setBoxesLocked(true);
+    platform::Prompter& prompter = *frame_.services().prompter;
+    const int port = frame_.portNumber();
+    const DialOutcome outcome =
+        dialer_.dial(number, port, [&prompter] { prompter.message(PickUpMessage); });
+    if (outcome == DialOutcome::PortUnavailable)
+        prompter.message(portUnavailableMessage(port));
+    else if (outcome == DialOutcome::NoAnswer)
+        prompter.message(noAnswerMessage(port));
+    if (outcome != DialOutcome::Answered)
+        return;
+    frame_.open<Calvora>().demarrerAppel(Text1->text(), number);
+    setCallCommandsEnabled(false);
 }
 
 void Agenda::Fermer() {

@@ -3,16 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
-class QSerialPort;
-class QWidget;
+#include <functional>
 
-namespace common {
-class MainFrame;
-}
+class QSerialPort;
 
 namespace calling {
-
-class Agenda;
 
 // The Hayes commands the dial sends: the number goes as typed, blanks included; the ";" keeps
 // the modem in command mode once it has dialled, so that it answers "OK".
@@ -26,37 +21,32 @@ QString noAnswerMessage(int port);
 inline const QString PickUpMessage =
     QStringLiteral("Décrochez le téléphone et appuyez sur le bouton OK.");
 
-// Makes widget the first of window's controls that the Tab key reaches.
-void putFirstInTabOrder(QWidget* window, QWidget* widget);
-
 // What became of a dial.
 enum class DialOutcome {
-    NothingToDial,   // the number box was empty
+    NothingToDial,   // the number was empty
     PortUnavailable, // the serial port could not be opened
-    NoAnswer,        // the modem did not answer "OK" in time; the call was not handed over
-    HandedOver,      // the user picked up and the counter took the call
+    NoAnswer,        // the modem did not answer "OK" in time
+    Answered,        // the modem answered, the user was told to pick up, the modem hung up
 };
 
-// Dials the correspondent shown in the directory through the modem on the main window's port,
-// then hands the call to the counter window.
+// Dials a number through the modem on serial port 1 to 4 and hangs the modem up once it has
+// answered, leaving the line to the handset.
 class Dialer {
 public:
     // The wait for "OK" never holds the program longer than this.
     static constexpr int DefaultAnswerTimeoutMs = 60000;
 
-    explicit Dialer(common::MainFrame& frame);
-
     void setAnswerTimeout(int milliseconds) { answerTimeoutMs_ = milliseconds; }
 
-    DialOutcome dial(Agenda& agenda);
+    // onAnswer runs once the modem has answered and before it hangs up: the user picks up
+    // the handset meanwhile.
+    DialOutcome dial(const QString& number, int port, const std::function<void()>& onAnswer);
 
 private:
-    // Sends the dial command and waits, without letting other events run, for "OK"; shows the
-    // pick-up message when it comes. Returns false when the time ran out.
+    // Sends the dial command and waits, without letting other events run, for "OK". Returns
+    // false when the time ran out.
     bool awaitAnswer(QSerialPort& port, const QString& number);
-    void handOver(Agenda& agenda);
 
-    common::MainFrame& frame_;
     int answerTimeoutMs_ = DefaultAnswerTimeoutMs;
 };
 

@@ -127,19 +127,14 @@ calling::Calvora& CounterWindowTest::openWindows() {
     return frame_->open<calling::Calvora>();
 }
 
-// What the dial does around the start: fills the counter, presses Go, disables the buttons.
+// What the dial does once the modem has answered: the counter takes the call, the directory
+// locks its commands.
 void CounterWindowTest::dial(calling::Calvora& counter, const QString& name,
                              const QString& number) {
-    counter.Dest->setText(name);
-    counter.Tel->setText(number);
-    counter.cmdStop->setEnabled(true);
-    counter.bringForward(counter.Picture2);
-    counter.cmdGo->click();
+    counter.demarrerAppel(name, number);
     // The ticks are driven by the test through the tick handler.
     counter.TimerCompteur->stop();
-    counter.cmdFermer->setEnabled(false);
-    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
-        button->setEnabled(false);
+    frame_->open<calling::Agenda>().setCallCommandsEnabled(false);
 }
 
 void CounterWindowTest::tickAt(calling::Calvora& counter, const QTime& time) {
@@ -177,9 +172,10 @@ void CounterWindowTest::loadLaysOutTheWindow() {
     QCOMPARE(counter.Label29->text(), QStringLiteral("Contenu du Fichier-Rapport \"Calvora.txt\""));
     QCOMPARE(counter.List1->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(counter.cmdImprime->text(), QStringLiteral("&Sortie papier"));
-    QVERIFY(counter.Label1->isHidden());
-    QVERIFY(counter.HD->isHidden());
-    QCOMPARE(counter.sec->text(), QStringLiteral("0"));
+    // The call's state is the counter's, not hidden labels'.
+    for (const char* name : {"Label1", "HD", "sec"})
+        QVERIFY(!counter.findChild<QLabel*>(QLatin1String(name)));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 0);
 
     // Initial texts.
     for (QLabel* label :
@@ -193,7 +189,7 @@ void CounterWindowTest::loadLaysOutTheWindow() {
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
     QVERIFY(counter.Dest->text().isEmpty());
     QVERIFY(counter.Tel->text().isEmpty());
-    QVERIFY(counter.Label1->text().isEmpty());
+    QCOMPARE(counter.compteur().band(), common::Tariff::None);
     QCOMPARE(counter.Label31->frameStyle(), int(QFrame::NoFrame));
     // The clock shows the time at once and every second.
     QCOMPARE(counter.Label4->text(), QStringLiteral("14:05:09"));
@@ -248,9 +244,9 @@ void CounterWindowTest::startWithEmptyNameDoesNotCount() {
     QVERIFY(frame_->communicationEnCours());
     QVERIFY(!frame_->open<calling::Agenda>().isVisible());
     QVERIFY(frame_->isOpen<calling::Agenda>());
-    QVERIFY(counter.HD->text().isEmpty());
+    QVERIFY(counter.compteur().startTime().isEmpty());
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
-    QVERIFY(counter.Label1->text().isEmpty());
+    QCOMPARE(counter.compteur().band(), common::Tariff::None);
 
     // The stop clears the flag and records what there is: no name, no counted second.
     counter.cmdStop->click();
@@ -280,8 +276,8 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     QVERIFY(counter.TimerCompteur->isActive());
     QCOMPARE(counter.TimerCompteur->interval(), 1000);
     QCOMPARE(counter.TimerCompteur->timerType(), Qt::PreciseTimer);
-    QCOMPARE(counter.HD->text(), QStringLiteral("07:59:58"));
-    QCOMPARE(counter.sec->text(), QStringLiteral("0"));
+    QCOMPARE(counter.compteur().startTime(), QStringLiteral("07:59:58"));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 0);
     QCOMPARE(counter.compteurArrete(), 0);
     // Until the first tick the panel keeps what the load showed.
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
@@ -294,18 +290,18 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     tickAt(counter, QTime(7, 59, 59, 500));
     QCOMPARE(counter.Label30->text(), QStringLiteral("Tarif Réduit"));
     QCOMPARE(background(counter.Label30), QColor(0, 0, 255));
-    QCOMPARE(counter.Label1->text(), QStringLiteral("Réduit"));
+    QCOMPARE(counter.compteur().record().Tarifs, QStringLiteral("Réduit"));
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:01"));
     tickAt(counter, QTime(8, 0, 0));
-    QCOMPARE(counter.Label1->text(), QStringLiteral("Réduit"));
+    QCOMPARE(counter.compteur().record().Tarifs, QStringLiteral("Réduit"));
     tickAt(counter, QTime(8, 0, 0, 500));
     QCOMPARE(counter.Label30->text(), QStringLiteral("Tarif Plein"));
     QCOMPARE(background(counter.Label30), QColor(255, 0, 0));
-    QCOMPARE(counter.Label1->text(), QStringLiteral("Plein"));
+    QCOMPARE(counter.compteur().record().Tarifs, QStringLiteral("Plein"));
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:03"));
     for (int i = 0; i < 3722; ++i)
         counter.tickCompteur();
-    QCOMPARE(counter.sec->text(), QStringLiteral("3725"));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 3725);
     QCOMPARE(counter.Heure->text(), QStringLiteral("01:02:05"));
 
     counter.cmdStop->click();
@@ -326,10 +322,10 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     QCOMPARE(counter.Label28->text(), QStringLiteral("01:02:05"));
     QCOMPARE(counter.Heure->text(), QStringLiteral("01:02:05"));
     QCOMPARE(counter.Dest->text(), QStringLiteral("Dupont, Émile"));
-    QCOMPARE(counter.sec->text(), QStringLiteral("3725"));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 3725);
     // A tick after the stop (one already queued) moves nothing.
     counter.tickCompteur();
-    QCOMPARE(counter.sec->text(), QStringLiteral("3725"));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 3725);
 
     const QByteArray expected = calling::ReportBanner.toUtf8() +
                                 "\r\n\r\n"
@@ -415,7 +411,7 @@ void CounterWindowTest::dayOfCounterIsTheLoadsDay() {
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     frame_->test.clock->current = QDateTime(QDate(2000, 1, 9), QTime(9, 0, 0));
     counter.tickCompteur();
-    QCOMPARE(counter.Label1->text(), QStringLiteral("Plein"));
+    QCOMPARE(counter.compteur().record().Tarifs, QStringLiteral("Plein"));
     counter.cmdStop->click();
     QCOMPARE(counter.Label18->text(), QStringLiteral("SAMEDI 08/01/00"));
     QCOMPARE(storedCalls(dir_->path()).value(0).dates, QStringLiteral("08/01/00"));
@@ -616,13 +612,13 @@ void CounterWindowTest::enterPressesTheDefaultButton() {
 void CounterWindowTest::countStaysAtItsLongestText() {
     calling::Calvora& counter = openWindows();
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
-    counter.sec->setText(QStringLiteral("90249"));
-    counter.tickCompteur();
+    for (int i = 0; i < 90250; ++i)
+        counter.tickCompteur();
     QCOMPARE(counter.Heure->text(), QStringLiteral("25:04:10"));
-    counter.sec->setText(QStringLiteral("359998"));
+    while (counter.compteur().elapsedSeconds() < 359999)
+        counter.tickCompteur();
     counter.tickCompteur();
-    counter.tickCompteur();
-    QCOMPARE(counter.sec->text(), QStringLiteral("359999"));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 359999);
     QCOMPARE(counter.Heure->text(), QStringLiteral("99:59:59"));
     counter.cmdStop->click();
     QCOMPARE(storedCalls(dir_->path()).value(0).durees, QStringLiteral("99:59:59"));

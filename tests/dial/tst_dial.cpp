@@ -100,6 +100,8 @@ private slots:
     void goodDial();
     void replies_data();
     void replies();
+    void dialerOutcome_data();
+    void dialerOutcome();
     void waitLetsNoEventRun();
     void portUnavailable_data();
     void portUnavailable();
@@ -218,10 +220,8 @@ void DialModem::replies() {
     options.silent = silent;
     // A failing row ends by the bound, kept short; a good one never reaches it.
     Dial d(options, handedOver ? 10000 : 200);
-    const calling::DialOutcome outcome = d.agenda.dialer().dial(d.agenda);
+    d.agenda.cmdComposer->click();
 
-    QCOMPARE(outcome,
-             handedOver ? calling::DialOutcome::HandedOver : calling::DialOutcome::NoAnswer);
     // The hang-up goes out either way.
     QVERIFY(d.modem.waitForCommands(2, 5s));
     QCOMPARE(d.modem.commands(),
@@ -247,6 +247,42 @@ void DialModem::replies() {
         QSerialPort after(d.modem.devicePath());
         QVERIFY(after.open(QIODevice::ReadWrite));
     }
+}
+
+void DialModem::dialerOutcome_data() {
+    replies_data();
+}
+
+// The dialer alone: a number and a port in, the outcome out; the user is asked to pick up
+// while the modem still holds the line, and the modem hangs up either way.
+void DialModem::dialerOutcome() {
+    QFETCH(bool, late);
+    QFETCH(bool, pieces);
+    QFETCH(bool, lowercase);
+    QFETCH(bool, silent);
+    QFETCH(bool, handedOver);
+    testing::FakeModemOptions options;
+    options.delay = late ? 150ms : 0ms;
+    options.inPieces = pieces;
+    options.lowercase = lowercase;
+    options.silent = silent;
+    testing::FakeModem modem(options);
+    QVERIFY2(modem.isReady(), qPrintable(modem.errorText()));
+    qputenv("CALVORA_COM3", modem.devicePath().toLocal8Bit());
+    calling::Dialer dialer;
+    dialer.setAnswerTimeout(handedOver ? 10000 : 200);
+    int commandsWhenAnswered = -1;
+    const calling::DialOutcome outcome = dialer.dial(QStringLiteral("01 23 45"), 3, [&] {
+        commandsWhenAnswered = int(modem.commands().size());
+    });
+
+    QCOMPARE(outcome, handedOver ? calling::DialOutcome::Answered : calling::DialOutcome::NoAnswer);
+    QCOMPARE(commandsWhenAnswered, handedOver ? 1 : -1);
+    QVERIFY(modem.waitForCommands(2, 5s));
+    QCOMPARE(modem.commands(),
+             (QList<QByteArray>{QByteArray("ATDT 01 23 45;\r"), QByteArray("ATH\r")}));
+    QSerialPort after(modem.devicePath());
+    QVERIFY(after.open(QIODevice::ReadWrite));
 }
 
 void DialModem::waitLetsNoEventRun() {
@@ -278,7 +314,9 @@ void DialModem::portUnavailable() {
     else
         qputenv("CALVORA_COM2", Absent.toLocal8Bit());
 
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::PortUnavailable);
+    QCOMPARE(d.agenda.dialer().dial(d.agenda.Text2->text(), 2, {}),
+             calling::DialOutcome::PortUnavailable);
+    d.agenda.cmdComposer->click();
     QCOMPARE(d.messages().size(), 1);
     const testing::ShownMessage& message = d.messages().first();
     QCOMPARE(message.text,
@@ -301,11 +339,13 @@ void DialModem::otherPort() {
     qputenv("CALVORA_COM3", d.modem.devicePath().toLocal8Bit());
     qputenv("CALVORA_COM4", Absent.toLocal8Bit());
     d.frame.port = 4;
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::PortUnavailable);
+    d.agenda.cmdComposer->click();
     QCOMPARE(d.messages().last().text, calling::portUnavailableMessage(4));
     QVERIFY(d.messages().last().text.startsWith(QStringLiteral("COM 4 n'est pas disponible. ")));
+    QCOMPARE(d.start.presses, 0);
     d.frame.port = 3;
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
+    d.agenda.cmdComposer->click();
+    QCOMPARE(d.start.presses, 1);
     QVERIFY(d.modem.waitForCommands(2, 5s));
     QCOMPARE(d.modem.commands().first(), QByteArray("ATDT 01 23 45;\r"));
 }
@@ -318,7 +358,8 @@ void DialModem::emptyNumberDoesNothing() {
     QVERIFY(d.agenda.cmdComposer->isEnabled());
     const QString before = d.enabled();
     d.agenda.cmdComposer->click();
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::NothingToDial);
+    QCOMPARE(d.agenda.dialer().dial(d.agenda.Text2->text(), 2, {}),
+             calling::DialOutcome::NothingToDial);
     QCOMPARE(d.messages().size(), atLoad);
     QVERIFY(!d.agenda.Text1->isReadOnly());
     QVERIFY(!d.agenda.Text2->isReadOnly());
@@ -345,7 +386,9 @@ void DialModem::closedCounterOpened() {
     Dial d;
     d.frame.closeChild(&d.frame.open<calling::Calvora>());
     QVERIFY(!d.frame.isOpen<calling::Calvora>());
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
+    d.agenda.cmdComposer->click();
+    QVERIFY(d.frame.communicationEnCours());
+    QVERIFY(d.frame.open<calling::Calvora>().TimerCompteur->isActive());
     QCOMPARE(d.frame.loads<calling::Calvora>(), 2);
     QCOMPARE(d.frame.open<calling::Calvora>().Dest->text(), QStringLiteral("Martin"));
     QCOMPARE(d.frame.open<calling::Calvora>().Tel->text(), QStringLiteral("01 23 45"));
@@ -356,7 +399,8 @@ void DialModem::hiddenCounterShown() {
     Dial d;
     d.frame.hideChild(&d.frame.open<calling::Calvora>());
     QVERIFY(!d.frame.open<calling::Calvora>().isVisible());
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
+    d.agenda.cmdComposer->click();
+    QCOMPARE(d.start.presses, 1);
     QVERIFY(d.frame.open<calling::Calvora>().isVisible());
 }
 
