@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace calling {
@@ -54,23 +55,32 @@ bool appendReportBlock(const QString& path, const QStringList& lines, QString* e
     const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return fail(errno);
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(code);
+    }
+    // A block that cannot be written whole is taken back: the next one must not start after a
+    // fragment of it.
+    const auto takeBack = [&](int code) {
+        if (::ftruncate(fd, before.st_size) == 0)
+            ::fsync(fd);
+        ::close(fd);
+        return fail(code);
+    };
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int code = errno;
-            ::close(fd);
-            return fail(code);
+            return takeBack(errno);
         }
         written += n;
     }
-    if (::fsync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return fail(code);
-    }
+    if (::fsync(fd) != 0)
+        return takeBack(errno);
     if (::close(fd) != 0)
         return fail(errno);
     return true;

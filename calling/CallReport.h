@@ -28,7 +28,9 @@ QStringList reportBlockLines(const CallReportEntry& entry);
 QByteArray reportBlockBytes(const QStringList& lines);
 
 // Appends a block to the call-report file (created when missing) and makes it durable before
-// returning. On failure returns false and, when asked, the system's reason.
+// returning. The block goes in whole or not at all: on failure the file is cut back to its
+// length before the append, and the function returns false and, when asked, the system's
+// reason.
 bool appendReportBlock(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // The items of a call-report text, in order: an item ends at a comma or at the end of a line,

@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+
 #include "calling/CallCounter.h"
 #include "calling/CallReport.h"
 #include "common/DayOfCounter.h"
@@ -29,6 +31,7 @@ private slots:
     void blockBytes();
     void appendCreatesThenAppends();
     void appendReportsFailure();
+    void appendIsWholeOrNothing();
     void items_data();
     void items();
     void blockReadBack();
@@ -237,6 +240,31 @@ void CounterLogicTest::appendReportsFailure() {
     QString error;
     QVERIFY(!calling::appendReportBlock(path, calling::reportBlockLines(sampleEntry()), &error));
     QVERIFY(!error.isEmpty());
+}
+
+// A disk that fills up in the middle of a block: the file keeps no part of it.
+void CounterLogicTest::appendIsWholeOrNothing() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Calvora.txt"));
+    const QStringList lines = calling::reportBlockLines(sampleEntry());
+    const QByteArray block = calling::reportBlockBytes(lines);
+    QVERIFY(calling::appendReportBlock(path, lines));
+    {
+        // Room for a few bytes of the next block only.
+        FileSizeLimit full(block.size() + 40);
+        QVERIFY(full.isSet());
+        QString error;
+        QVERIFY(!calling::appendReportBlock(path, lines, &error));
+        QVERIFY(!error.isEmpty());
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), block);
+    file.close();
+    // Room again: the next block follows the last whole one.
+    QVERIFY(calling::appendReportBlock(path, lines));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), block + block);
 }
 
 void CounterLogicTest::items_data() {
