@@ -401,13 +401,16 @@ void Calvora::onStop() {
     common::setBackground(Label8, Label30->palette().color(QPalette::Window));
     Label28->setText(entry.duree);
 
+    // Everything that can be stored is stored before a failure is told: a message box waits
+    // for the user, and the program could end meanwhile.
+    const QString recordError = storeCall();
     const QString reportPath = storage::reportTextPath(frame_.services().programFolder);
     QString blockError;
-    if (!appendReportBlock(reportPath, reportBlockLines(entry), &blockError))
+    const bool blockWritten = appendReportBlock(reportPath, reportBlockLines(entry), &blockError);
+    if (!blockWritten)
         showWriteFailure(QStringLiteral("Le rapport de la communication n'a pas pu être écrit "
                                         "dans le fichier"),
                          reportPath, blockError, QStringLiteral("Erreur d'écriture !..."));
-    const QString recordError = storeCall();
     if (!recordError.isEmpty())
         showWriteFailure(QStringLiteral("La communication n'a pas pu être enregistrée dans le "
                                         "fichier"),

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "support/FakeFrame.h"
 
 #include "calling/Agenda.h"
@@ -79,6 +80,7 @@ private slots:
     void stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden();
     void unwritableReportFileIsReported();
     void unwritableCallLogIsReported();
+    void fullDiskLeavesNoPartOfTheBlock();
     void printoutPrintsEveryItem();
     void printoutWithoutFileShowsTheMessage();
     void printoutFailureShowsNothing();
@@ -443,7 +445,13 @@ void CounterWindowTest::unwritableReportFileIsReported() {
     calling::Calvora& counter = openWindows();
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     tickAt(counter, QTime(14, 5, 10));
+    // The record is stored before the failure is told.
+    int storedWhenTold = -1;
+    frame_->test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        storedWhenTold = int(storedCalls(dir_->path()).size());
+    };
     counter.cmdStop->click();
+    QCOMPARE(storedWhenTold, 1);
 
     const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
     QCOMPARE(messages.size(), 1);
@@ -468,7 +476,13 @@ void CounterWindowTest::unwritableCallLogIsReported() {
     QVERIFY(QFile::remove(storage::callLogPath(dir_->path())));
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     counter.tickCompteur();
+    // The block is written before the failure is told.
+    QString blockWhenTold;
+    frame_->test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        blockWhenTold = calling::readReportFile(reportPath()).items.value(3);
+    };
     counter.cmdStop->click();
+    QCOMPARE(blockWhenTold, QStringLiteral("Destinataire ============> Martin"));
 
     const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
     QCOMPARE(messages.size(), 1);
@@ -483,6 +497,51 @@ void CounterWindowTest::unwritableCallLogIsReported() {
              QStringLiteral("Destinataire ============> Martin"));
     QVERIFY(!frame_->communicationEnCours());
     QVERIFY(!counter.cmdStop->isEnabled());
+}
+
+// The disk fills up in the middle of the block: the file keeps no part of it, the record is
+// stored before the failure is told, and the next call's block follows the last whole one.
+void CounterWindowTest::fullDiskLeavesNoPartOfTheBlock() {
+    // Earlier calls make the report file larger than the call log, so that the limit below
+    // leaves the call log room and the report file none.
+    const QByteArray earlier = calling::reportBlockBytes(calling::reportBlockLines(
+        {QStringLiteral("0102"), QStringLiteral("Ancien"), QStringLiteral("LUNDI 03/01/00"),
+         QStringLiteral("09:00:00"), QStringLiteral("00:00:10"), QStringLiteral("Tarif Plein")}));
+    {
+        QFile file(reportPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 4000; ++i)
+            file.write(earlier);
+    }
+    const QByteArray before = fileBytes(reportPath());
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.tickCompteur();
+    int storedWhenTold = -1;
+    frame_->test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        storedWhenTold = int(storedCalls(dir_->path()).size());
+    };
+    {
+        FileSizeLimit full(before.size() + 100);
+        QVERIFY(full.isSet());
+        counter.cmdStop->click();
+    }
+    QCOMPARE(frame_->test.prompter->messages.size(), 1);
+    QCOMPARE(frame_->test.prompter->messages[0].title, QStringLiteral("Erreur d'écriture !..."));
+    QCOMPARE(storedWhenTold, 1);
+    QCOMPARE(fileBytes(reportPath()), before);
+
+    dial(counter, QStringLiteral("Durand"), QStringLiteral("0499887766"));
+    counter.tickCompteur();
+    counter.cmdStop->click();
+    QCOMPARE(frame_->test.prompter->messages.size(), 1);
+    const QByteArray after = fileBytes(reportPath());
+    QVERIFY(after.startsWith(before));
+    const QStringList added =
+        QString::fromUtf8(after.mid(before.size())).split(QStringLiteral("\r\n"));
+    QCOMPARE(added.size(), 12); // eleven lines, each ended
+    QCOMPARE(added[3], QStringLiteral(" Destinataire ============> Durand"));
+    QCOMPARE(storedCalls(dir_->path()).size(), 2);
 }
 
 void CounterWindowTest::printoutPrintsEveryItem() {
