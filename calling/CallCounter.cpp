@@ -70,7 +70,9 @@ common::Comm CallCounter::record() const {
 }
 
 CallReportEntry CallCounter::reportEntry() const {
-    return {number_, name_, day_.DateDuJour.toUpper(), startTime_, elapsedText(), bandLabel()};
+    CallReportEntry entry = reportEntryOf(record());
+    entry.dateAppel = day_.DateDuJour.toUpper();
+    return entry;
 }
 
 } // namespace calling

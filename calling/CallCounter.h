@@ -10,9 +10,6 @@
 
 namespace calling {
 
-// The text the tariff band shows before any band is known.
-inline const QString NoBandLabel = QStringLiteral("Libellé du Tarif");
-
 // One call as the counter counts it: the correspondent, when it started, the seconds counted
 // and the tariff band. The counter window shows it; the stop stores the record it builds.
 class CallCounter {

@@ -9,7 +9,6 @@
 #include "common/Tips.h"
 #include "common/Twips.h"
 #include "platform/Services.h"
-#include "storage/Database.h"
 #include "storage/Paths.h"
 
 #include <QDir>
@@ -18,8 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace calling {
 
@@ -403,18 +400,17 @@ void Calvora::onStop() {
 
     // Everything that can be stored is stored before a failure is told: a message box waits
     // for the user, and the program could end meanwhile.
-    const QString recordError = storeCall();
-    const QString reportPath = storage::reportTextPath(frame_.services().programFolder);
-    QString blockError;
-    const bool blockWritten = appendReportBlock(reportPath, reportBlockLines(entry), &blockError);
-    if (!blockWritten)
+    const QString& folder = frame_.services().programFolder;
+    const CallRecorder::Outcome stored = recorder_.record(folder, compteur_.record(), entry);
+    if (!stored.blockError.isEmpty())
         showWriteFailure(QStringLiteral("Le rapport de la communication n'a pas pu être écrit "
                                         "dans le fichier"),
-                         reportPath, blockError, QStringLiteral("Erreur d'écriture !..."));
-    if (!recordError.isEmpty())
+                         storage::reportTextPath(folder), stored.blockError,
+                         QStringLiteral("Erreur d'écriture !..."));
+    if (!stored.recordError.isEmpty())
         showWriteFailure(QStringLiteral("La communication n'a pas pu être enregistrée dans le "
                                         "fichier"),
-                         storage::callLogPath(frame_.services().programFolder), recordError,
+                         storage::callLogPath(folder), stored.recordError,
                          QStringLiteral("Erreur d'enregistrement !..."));
 
     cmdStop->setEnabled(false);
@@ -427,34 +423,6 @@ void Calvora::showWriteFailure(const QString& what, const QString& path, const Q
                               QStringLiteral("La communication reste affichée dans le "
                                              "Rapport de communication.")}),
         platform::Buttons::Ok, platform::Icon::Exclamation, title);
-}
-
-QString Calvora::storeCall() {
-    try {
-        // Each stop opens its own handle and record set. The previous stop's are released only
-        // once the new handle is open: closing the file's last handle would checkpoint its
-        // journal, and the next opening would have to rebuild the journal's index.
-        auto database =
-            storage::Database::open(storage::callLogPath(frame_.services().programFolder));
-        comm_.reset();
-        callLog_ = database;
-        comm_ = std::make_unique<storage::Recordset>(database->openTable(QStringLiteral("Comm")));
-        comm_->addNew();
-        // The call log refuses an empty text: a field with nothing to say (no name after a
-        // start without one) is left without a value rather than losing the whole record.
-        const common::Comm call = compteur_.record();
-        const std::pair<const char*, QString> fields[] = {
-            {"Noms", call.Noms},     {"Num", call.Num},       {"Dates", call.Dates},
-            {"Heures", call.Heures}, {"Durees", call.Durees}, {"Tarifs", call.Tarifs}};
-        for (const auto& [name, text] : fields) {
-            if (!text.isNull())
-                comm_->setField(QLatin1String(name), text);
-        }
-        comm_->update();
-        return QString();
-    } catch (const storage::EngineError& failure) {
-        return QStringLiteral("Erreur %1 : %2").arg(failure.number()).arg(failure.message());
-    }
 }
 
 void Calvora::onImprime() {

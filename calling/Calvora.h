@@ -6,8 +6,6 @@
 
 #include <QWidget>
 
-#include <memory>
-
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -17,10 +15,6 @@ namespace common {
 class MainFrame;
 class TipsFilter;
 } // namespace common
-namespace storage {
-class Database;
-class Recordset;
-} // namespace storage
 
 namespace calling {
 
@@ -122,16 +116,13 @@ private:
     // Shows the counter's band and elapsed time on the counter panel.
     void showCount();
     QTime now() const;
-    // Stores the call record; returns the engine's error as shown to the user, "" when stored.
-    QString storeCall();
     void showWriteFailure(const QString& what, const QString& path, const QString& reason,
                           const QString& title);
 
     common::MainFrame& frame_;
     CallCounter compteur_;
-    // The call log handle and record set of the last stop; released with the window.
-    std::shared_ptr<storage::Database> callLog_;
-    std::unique_ptr<storage::Recordset> comm_;
+    // Keeps the call log open from one stop to the next; released with the window.
+    CallRecorder recorder_;
 };
 
 } // namespace calling

@@ -329,8 +329,9 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     counter.tickCompteur();
     QCOMPARE(counter.compteur().elapsedSeconds(), 3725);
 
+    // The banner ends with the number of the call's record.
     const QByteArray expected = calling::ReportBanner.toUtf8() +
-                                "\r\n\r\n"
+                                " - Appel n\xc2\xb0 1\r\n\r\n"
                                 " T\xc3\xa9l\xc3\xa9phone    ============> 0102030405\r\n"
                                 " Destinataire ============> Dupont, \xc3\x89mile\r\n"
                                 "\r\n"
@@ -365,7 +366,11 @@ void CounterWindowTest::secondStopWithoutStartRecordsTheSameCall() {
     // The toolbar's counter command enables Stop again while a name and number are shown.
     counter.cmdStop->setEnabled(true);
     counter.cmdStop->click();
-    QCOMPARE(fileBytes(reportPath()), first + first);
+    // The same block again, but for its record's number.
+    QByteArray second = first;
+    second.replace("n\xc2\xb0 1\r\n", "n\xc2\xb0 2\r\n");
+    QVERIFY(second != first);
+    QCOMPARE(fileBytes(reportPath()), first + second);
     const QList<StoredCall> calls = storedCalls(dir_->path());
     QCOMPARE(calls.size(), 2);
     QVERIFY(calls[1].idx > calls[0].idx);
