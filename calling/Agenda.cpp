@@ -563,8 +563,14 @@ void Agenda::Composer() {
     const QString number = Text2->text();
     if (number.isEmpty())
         return;
-    setBoxesLocked(true);
     platform::Prompter& prompter = *frame_.services().prompter;
+    // Refused before anything changes, so that the number can be corrected.
+    if (!isDialable(number)) {
+        prompter.message(undialableNumberMessage(), platform::Buttons::Ok,
+                         platform::Icon::Exclamation, UndialableNumberTitle);
+        return;
+    }
+    setBoxesLocked(true);
     const int port = frame_.portNumber();
     const DialOutcome outcome =
         dialer_.dial(number, port, [&prompter] { prompter.message(PickUpMessage); });

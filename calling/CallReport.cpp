@@ -1,6 +1,7 @@
 #include "calling/CallReport.h"
 
 #include "common/DayOfCounter.h"
+#include "common/ReportTemplate.h"
 #include "common/Tariff.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
@@ -110,13 +111,13 @@ QStringList reportBlockLines(const CallReportEntry& entry, qint64 idx) {
     return {
         reportBanner(idx),
         QString(),
-        LabelTelephone + entry.telephone,
-        LabelDestinataire + entry.destinataire,
+        LabelTelephone + common::oneLine(entry.telephone),
+        LabelDestinataire + common::oneLine(entry.destinataire),
         QString(),
-        LabelDate + entry.dateAppel,
-        LabelHeure + entry.heureAppel,
-        LabelDuree + entry.duree,
-        LabelLibelle + entry.libelle,
+        LabelDate + common::oneLine(entry.dateAppel),
+        LabelHeure + common::oneLine(entry.heureAppel),
+        LabelDuree + common::oneLine(entry.duree),
+        LabelLibelle + common::oneLine(entry.libelle),
         QString(),
         ReportRule,
     };

@@ -47,7 +47,8 @@ QString reportBanner(qint64 idx);
 // The record number a first line carries; 0 when it carries none.
 qint64 bannerNumber(QByteArrayView line);
 
-// The eleven lines of one call's block, without line ends.
+// The eleven lines of one call's block, without line ends. A control character in a value is
+// written as a blank, so that a block is always eleven lines.
 QStringList reportBlockLines(const CallReportEntry& entry, qint64 idx = 0);
 
 // The bytes appended for a block: each line in UTF-8 followed by CR LF.

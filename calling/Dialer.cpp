@@ -28,7 +28,12 @@ int remainingMs(const QDeadlineTimer& deadline) {
 } // namespace
 
 QByteArray dialCommand(const QString& number) {
-    return QByteArrayLiteral("ATDT ") + number.toLatin1() + QByteArrayLiteral(";\r");
+    QString printable;
+    for (const QChar c : number) {
+        if (c.isPrint())
+            printable += c;
+    }
+    return QByteArrayLiteral("ATDT ") + printable.toLatin1() + QByteArrayLiteral(";\r");
 }
 
 QByteArray hangUpCommand() {
@@ -37,6 +42,10 @@ QByteArray hangUpCommand() {
 
 bool modemAnswered(const QByteArray& received) {
     return received.contains("OK");
+}
+
+bool isDialable(const QString& number) {
+    return std::all_of(number.begin(), number.end(), [](QChar c) { return c.isPrint(); });
 }
 
 QString portUnavailableMessage(int port) {
@@ -53,10 +62,19 @@ QString noAnswerMessage(int port) {
                         "sélectionner un autre port de communication.")});
 }
 
+QString undialableNumberMessage() {
+    return common::messageLines(
+        {QStringLiteral("Le numéro contient un caractère invisible (retour à la ligne, "
+                        "tabulation...) que le modem ne peut pas composer."),
+         QStringLiteral("Corrigez le numéro dans le répertoire, puis composez-le à nouveau.")});
+}
+
 DialOutcome Dialer::dial(const QString& number, int portNumber,
                          const std::function<void()>& onAnswer) {
     if (number.isEmpty())
         return DialOutcome::NothingToDial;
+    if (!isDialable(number))
+        return DialOutcome::Undialable;
 
     QSerialPort port(platform::serialPortName(portNumber));
     port.setBaudRate(QSerialPort::Baud9600);

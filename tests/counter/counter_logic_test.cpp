@@ -29,6 +29,7 @@ private slots:
     void elapsedText();
     void blockLines();
     void blockBytes();
+    void blockWritesControlsAsBlanks();
     void appendCreatesThenAppends();
     void appendReportsFailure();
     void appendIsWholeOrNothing();
@@ -219,6 +220,23 @@ void CounterLogicTest::blockBytes() {
                                 "\r\n"
                                 "***********************************************\r\n";
     QCOMPARE(bytes, expected);
+}
+
+// A name or number holding a line break (written into the directory by another program) still
+// makes an eleven-line block.
+void CounterLogicTest::blockWritesControlsAsBlanks() {
+    calling::CallReportEntry entry = sampleEntry();
+    entry.destinataire = QStringLiteral("Dupont\r\nJean");
+    entry.telephone = QStringLiteral("01\t02\r");
+    const QStringList lines = calling::reportBlockLines(entry);
+    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines[2], QStringLiteral(" Téléphone    ============> 01 02 "));
+    QCOMPARE(lines[3], QStringLiteral(" Destinataire ============> Dupont  Jean"));
+    const QByteArray bytes = calling::reportBlockBytes(lines);
+    QCOMPARE(bytes.count("\r\n"), 11);
+    QCOMPARE(bytes.count('\r'), 11);
+    QCOMPARE(bytes.count('\n'), 11);
+    QCOMPARE(calling::reportItems(calling::decodeReportText(bytes)).size(), 11);
 }
 
 void CounterLogicTest::appendCreatesThenAppends() {

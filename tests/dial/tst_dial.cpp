@@ -94,6 +94,10 @@ class DialModem : public QObject {
 
 private slots:
     void commands();
+    void dialable_data();
+    void dialable();
+    void undialableNumberIsRefused_data();
+    void undialableNumberIsRefused();
     void answerRecognised_data();
     void answerRecognised();
     void portMessages();
@@ -116,6 +120,55 @@ void DialModem::commands() {
     QCOMPARE(calling::dialCommand(QStringLiteral("01 23 45")), QByteArray("ATDT 01 23 45;\r"));
     QCOMPARE(calling::dialCommand(QStringLiteral("0123")), QByteArray("ATDT 0123;\r"));
     QCOMPARE(calling::hangUpCommand(), QByteArray("ATH\r"));
+    // Only the printable characters: a carriage return would end the command early.
+    QCOMPARE(calling::dialCommand(QStringLiteral("01\r23")), QByteArray("ATDT 0123;\r"));
+    QCOMPARE(calling::dialCommand(QStringLiteral("01\r\nATH")), QByteArray("ATDT 01ATH;\r"));
+}
+
+void DialModem::dialable_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("dialable");
+    QTest::newRow("digits and blanks") << "01 23 45" << true;
+    QTest::newRow("letters and signs") << "0,1*#W" << true;
+    QTest::newRow("carriage return") << "0102\rATH" << false;
+    QTest::newRow("line feed") << "0102\n" << false;
+    QTest::newRow("tab") << "01\t02" << false;
+    QTest::newRow("delete") << "01\x7f" << false;
+}
+
+void DialModem::dialable() {
+    QFETCH(QString, number);
+    QTEST(calling::isDialable(number), "dialable");
+}
+
+void DialModem::undialableNumberIsRefused_data() {
+    QTest::addColumn<QString>("number");
+    QTest::newRow("carriage return") << "0102\rATZ";
+    QTest::newRow("line feed") << "01\n02";
+    QTest::newRow("tab") << "01\t02";
+}
+
+// A number that holds a control character (written into the directory file by another program)
+// sends nothing to the modem: the user is told, and nothing else changes.
+void DialModem::undialableNumberIsRefused() {
+    QFETCH(QString, number);
+    Dial d({}, 200, {{QStringLiteral("Martin"), number}});
+    QCOMPARE(d.agenda.Text2->text(), number);
+    const int atLoad = int(d.messages().size());
+    d.agenda.cmdComposer->click();
+
+    QCOMPARE(d.messages().size(), atLoad + 1);
+    const testing::ShownMessage& refusal = d.messages().last();
+    QCOMPARE(refusal.text, calling::undialableNumberMessage());
+    QCOMPARE(refusal.title, QStringLiteral("Numéro incorrect !..."));
+    QCOMPARE(refusal.icon, platform::Icon::Exclamation);
+    QCOMPARE(refusal.buttons, platform::Buttons::Ok);
+    QCOMPARE(d.start.presses, 0);
+    QCOMPARE(d.enabled(), Browse);
+    QVERIFY(!d.frame.communicationEnCours());
+    QCOMPARE(d.agenda.dialer().dial(number, 2, {}), calling::DialOutcome::Undialable);
+    // The port was never opened: nothing reached the modem.
+    QVERIFY(d.modem.received().isEmpty());
 }
 
 void DialModem::answerRecognised_data() {
