@@ -2,6 +2,7 @@
 
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
+#include "common/DefaultButton.h"
 #include "common/Look.h"
 #include "common/MainFrame.h"
 #include "common/MessageText.h"
@@ -483,7 +484,8 @@ void Calvora::onAide() {
 }
 
 void Calvora::keyPressEvent(QKeyEvent* event) {
-    // Esc is the close button's, Enter the default button's, each while it is enabled.
+    // Esc is the close button's while it is enabled; Enter goes to the button that has the
+    // focus, else to the default button.
     if (event->key() == Qt::Key_Escape) {
         if (cmdFermer->isEnabled())
             cmdFermer->click();
@@ -491,13 +493,15 @@ void Calvora::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const auto buttons = findChildren<QPushButton*>();
-        for (QPushButton* button : buttons) {
-            if (button->isDefault() && button->isEnabled()) {
-                button->click();
-                event->accept();
-                return;
-            }
+        QPushButton* defaultButton = nullptr;
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault())
+                defaultButton = button;
+        }
+        if (QPushButton* button = common::buttonForEnter(this, defaultButton)) {
+            button->click();
+            event->accept();
+            return;
         }
     }
     QWidget::keyPressEvent(event);

@@ -88,6 +88,8 @@ private slots:
     void tipsFollowTheMouse();
     void escapeClosesOnlyWhileCloseIsEnabled();
     void enterPressesTheDefaultButton();
+    void enterGoesToTheFocusedButton_data();
+    void enterGoesToTheFocusedButton();
     void countStaysAtItsLongestText();
     void onlyTheDialPressesGo();
 
@@ -671,6 +673,34 @@ void CounterWindowTest::enterPressesTheDefaultButton() {
     // Disabled, it takes no more Enter.
     QTest::keyClick(&counter, Qt::Key_Return);
     QCOMPARE(storedCalls(dir_->path()).size(), 1);
+}
+
+void CounterWindowTest::enterGoesToTheFocusedButton_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("stops");
+    QTest::addColumn<int>("helpRequests");
+    QTest::newRow("Aide") << "cmdAide" << false << 1;
+    QTest::newRow("Stop") << "cmdStop" << true << 0;
+    QTest::newRow("the list, no button") << "List1" << true << 0;
+}
+
+// During a call, Enter on the focused "Aide" asks for help and leaves the call counting; only
+// where the focus is on no other button does it reach Stop.
+void CounterWindowTest::enterGoesToTheFocusedButton() {
+    QFETCH(QString, focused);
+    QFETCH(bool, stops);
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    QVERIFY(counter.cmdStop->isDefault());
+    auto* target = counter.findChild<QWidget*>(focused);
+    QVERIFY(target);
+    target->setFocus();
+    QCOMPARE(counter.focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Return);
+    QTEST(int(frame_->test.help->requests.size()), "helpRequests");
+    QCOMPARE(frame_->communicationEnCours(), !stops);
+    QCOMPARE(counter.cmdStop->isEnabled(), !stops);
+    QCOMPARE(int(storedCalls(dir_->path()).size()), stops ? 1 : 0);
 }
 
 void CounterWindowTest::countStaysAtItsLongestText() {
