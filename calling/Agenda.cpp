@@ -564,6 +564,12 @@ void Agenda::Composer() {
     if (number.isEmpty())
         return;
     platform::Prompter& prompter = *frame_.services().prompter;
+    // A second dial would restart the counter: the call being counted would never be stored.
+    if (frame_.communicationEnCours()) {
+        prompter.message(callInProgressMessage(), platform::Buttons::Ok,
+                         platform::Icon::Exclamation, CallInProgressTitle);
+        return;
+    }
     // Refused before anything changes, so that the number can be corrected.
     if (!isDialable(number)) {
         prompter.message(undialableNumberMessage(), platform::Buttons::Ok,

@@ -62,6 +62,12 @@ QString noAnswerMessage(int port) {
                         "sélectionner un autre port de communication.")});
 }
 
+QString callInProgressMessage() {
+    return common::messageLines(
+        {QStringLiteral("Une communication est en cours."),
+         QStringLiteral("Arrêtez le compteur avant de composer un autre numéro.")});
+}
+
 QString undialableNumberMessage() {
     return common::messageLines(
         {QStringLiteral("Le numéro contient un caractère invisible (retour à la ligne, "

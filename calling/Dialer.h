@@ -23,6 +23,8 @@ QString portUnavailableMessage(int port);
 QString noAnswerMessage(int port);
 inline const QString PickUpMessage =
     QStringLiteral("Décrochez le téléphone et appuyez sur le bouton OK.");
+QString callInProgressMessage();
+inline const QString CallInProgressTitle = QStringLiteral("Communication en cours !...");
 QString undialableNumberMessage();
 inline const QString UndialableNumberTitle = QStringLiteral("Numéro incorrect !...");
 

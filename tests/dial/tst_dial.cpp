@@ -5,6 +5,8 @@
 #include "calling/Agenda.h"
 #include "calling/Calvora.h"
 #include "calling/Dialer.h"
+#include "storage/Database.h"
+#include "storage/Paths.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +116,7 @@ private slots:
     void emptyNameGoesThrough();
     void closedCounterOpened();
     void hiddenCounterShown();
+    void secondDialDuringACallIsRefused();
 };
 
 void DialModem::commands() {
@@ -455,6 +458,43 @@ void DialModem::hiddenCounterShown() {
     d.agenda.cmdComposer->click();
     QCOMPARE(d.start.presses, 1);
     QVERIFY(d.frame.open<calling::Calvora>().isVisible());
+}
+
+// During a call a key in the locked name box, then "Enregistrer", enable "Composer" again; a
+// second dial is refused and the call being counted is the one stored.
+void DialModem::secondDialDuringACallIsRefused() {
+    Dial d;
+    d.agenda.cmdComposer->click();
+    QVERIFY(d.modem.waitForCommands(2, 5s));
+    calling::Calvora& compteur = d.frame.open<calling::Calvora>();
+    QVERIFY(d.frame.communicationEnCours());
+    d.frame.showChild(&d.agenda);
+    QTest::keyClick(d.agenda.Text1, Qt::Key_X);
+    QVERIFY(d.agenda.cmdEnregistrer->isEnabled());
+    d.agenda.cmdEnregistrer->click();
+    QVERIFY(d.agenda.cmdComposer->isEnabled());
+    const int before = int(d.messages().size());
+
+    d.agenda.cmdComposer->click();
+    QCOMPARE(d.messages().size(), before + 1);
+    const testing::ShownMessage& refusal = d.messages().last();
+    QCOMPARE(refusal.text, calling::callInProgressMessage());
+    QCOMPARE(refusal.title, QStringLiteral("Communication en cours !..."));
+    QCOMPARE(refusal.icon, platform::Icon::Exclamation);
+    // Nothing more went to the modem, and the first call is still the one counted.
+    QCOMPARE(d.modem.commands().size(), 2);
+    QCOMPARE(d.start.presses, 1);
+    QVERIFY(d.frame.communicationEnCours());
+    QVERIFY(compteur.TimerCompteur->isActive());
+    QCOMPARE(compteur.compteur().name(), QStringLiteral("Martin"));
+
+    compteur.tickCompteur();
+    compteur.cmdStop->click();
+    auto log = storage::Database::open(storage::callLogPath(d.folder.path()));
+    storage::Recordset calls = log->openSnapshot(QStringLiteral("SELECT * FROM Comm"));
+    QCOMPARE(calls.recordCount(), 1);
+    QCOMPARE(calls.field(QStringLiteral("Noms")).toString(), QStringLiteral("Martin"));
+    QCOMPARE(calls.field(QStringLiteral("Num")).toString(), QStringLiteral("01 23 45"));
 }
 
 QTEST_MAIN(DialModem)
