@@ -566,36 +566,21 @@ void Menu::commandeContenu(From from) {
     if (refuseDuringCall(RefusContenu))
         return;
     calling::Calvora& counter = open<calling::Calvora>();
-    if (from == From::Menu) {
-        counter.Label30->setText(QStringLiteral("Tarif"));
-        common::setBackground(counter.Label30, QColor(192, 192, 192));
-        counter.Heure->setText(QStringLiteral("00:00:00"));
-    }
-    counter.bringForward(counter.Picture4);
-    counter.List1->clear();
-
-    const QString path = storage::reportTextPath(services_.programFolder);
-    const calling::ReportFileItems file = calling::readReportFile(path);
-    if (file.status == calling::ReportFileItems::Missing) {
-        services_.prompter->message(
-            common::messageLines(
-                {QStringLiteral("Le fichier \"CALVORA.TXT\" est introuvable dans le"),
-                 QStringLiteral("répertoire ") +
-                     storage::shownDataFolder(services_.programFolder,
-                                              QStringLiteral("ReportText")),
-                 QString(), QString(),
-                 QStringLiteral("Vérifiez qu'il n'a pas été déplacé ou détruit."), QString(),
-                 QStringLiteral("Récupérez-le si le décompte légal n'est pas écoulé."), QString(),
-                 QString(), QStringLiteral("Appuyez sur OK pour permettre de le créer.")}) +
-                common::SautLigne + common::SautLigne,
-            platform::Buttons::Ok, platform::Icon::Exclamation,
-            QStringLiteral("Erreur de lecture !..."));
-        setButtonValue(common::ToolButton::Agenda, 1);
-        showChild(&open<calling::Agenda>());
+    if (counter.afficherFichierRapport(from == From::Menu) != calling::ReportFileItems::Missing)
         return;
-    }
-    // An unreadable file ends the command without a message.
-    counter.List1->addItems(file.items);
+    services_.prompter->message(
+        common::messageLines(
+            {QStringLiteral("Le fichier \"CALVORA.TXT\" est introuvable dans le"),
+             QStringLiteral("répertoire ") +
+                 storage::shownDataFolder(services_.programFolder, QStringLiteral("ReportText")),
+             QString(), QString(), QStringLiteral("Vérifiez qu'il n'a pas été déplacé ou détruit."),
+             QString(), QStringLiteral("Récupérez-le si le décompte légal n'est pas écoulé."),
+             QString(), QString(), QStringLiteral("Appuyez sur OK pour permettre de le créer.")}) +
+            common::SautLigne + common::SautLigne,
+        platform::Buttons::Ok, platform::Icon::Exclamation,
+        QStringLiteral("Erreur de lecture !..."));
+    setButtonValue(common::ToolButton::Agenda, 1);
+    showChild(&open<calling::Agenda>());
 }
 
 void Menu::commandeApropos() {

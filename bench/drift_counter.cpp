@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(counter.TimerCompteur, &QTimer::timeout, &application, [&] {
         // Runs after the window's own tick handler: the count now shows this tick.
         const double elapsed = wall.nsecsElapsed() / 1e9;
-        ticks = counter.sec->text().toInt();
+        ticks = counter.compteur().elapsedSeconds();
         const double drift = elapsed - ticks;
         worst = std::max(worst, std::abs(drift));
         if (ticks % 60 == 0) {

@@ -155,7 +155,7 @@ int main(int argc, char* argv[]) {
                                      counter.dayOfCounter().DateAppel.toUtf8(),
                                      counter.Label20->text().toUtf8(),
                                      counter.Label28->text().toUtf8(),
-                                     counter.Label1->text().toUtf8()};
+                                     counter.compteur().record().Tarifs.toUtf8()};
         timer.start();
         for (int i = 0; i < 6; ++i)
             bind(floorInsert, i + 1, values[i]);

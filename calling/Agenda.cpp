@@ -48,7 +48,6 @@ bool producesCharacter(const QKeyEvent* event) {
 Agenda::Agenda(common::MainFrame& frame, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
-    , dialer_(frame)
     , directory_(storage::directoryPath(frame.services().programFolder)) {
     setObjectName(QStringLiteral("Agenda"));
     buildControls();
@@ -460,7 +459,34 @@ void Agenda::MiseAJour() {
 // ---- Other commands -------------------------------------------------------------------------
 
 void Agenda::Composer() {
-    dialer_.dial(*this);
+    const QString number = Text2->text();
+    if (number.isEmpty())
+        return;
+    platform::Prompter& prompter = *frame_.services().prompter;
+    // A second dial would restart the counter: the call being counted would never be stored.
+    if (frame_.communicationEnCours()) {
+        prompter.message(callInProgressMessage(), platform::Buttons::Ok,
+                         platform::Icon::Exclamation, CallInProgressTitle);
+        return;
+    }
+    // Refused before anything changes, so that the number can be corrected.
+    if (!isDialable(number)) {
+        prompter.message(undialableNumberMessage(), platform::Buttons::Ok,
+                         platform::Icon::Exclamation, UndialableNumberTitle);
+        return;
+    }
+    setBoxesLocked(true);
+    const int port = frame_.portNumber();
+    const DialOutcome outcome =
+        dialer_.dial(number, port, [&prompter] { prompter.message(PickUpMessage); });
+    if (outcome == DialOutcome::PortUnavailable)
+        prompter.message(portUnavailableMessage(port));
+    else if (outcome == DialOutcome::NoAnswer)
+        prompter.message(noAnswerMessage(port));
+    if (outcome != DialOutcome::Answered)
+        return;
+    frame_.open<Calvora>().demarrerAppel(Text1->text(), number);
+    setCallCommandsEnabled(false);
 }
 
 void Agenda::Fermer() {

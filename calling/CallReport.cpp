@@ -1,12 +1,22 @@
 #include "calling/CallReport.h"
 
+#include "common/DayOfCounter.h"
+#include "common/ReportTemplate.h"
+#include "common/Tariff.h"
+#include "storage/Database.h"
+#include "storage/Paths.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <limits>
+#include <optional>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace calling {
@@ -16,18 +26,99 @@ const QString ReportBanner =
     QStringLiteral(" CALVORA - Copyright (c) Calvora - Tous droits réservés");
 const QString ReportRule = QString(47, QLatin1Char('*'));
 
-QStringList reportBlockLines(const CallReportEntry& entry) {
-    // Every label is 28 characters wide, so the values line up in one column.
+namespace {
+
+// Every label is 28 characters wide, so the values line up in one column.
+const QString LabelTelephone = QStringLiteral(" Téléphone    ============> ");
+const QString LabelDestinataire = QStringLiteral(" Destinataire ============> ");
+const QString LabelDate = QStringLiteral(" Date d'appel ============> ");
+const QString LabelHeure = QStringLiteral(" Heure d'appel ===========> ");
+const QString LabelDuree = QStringLiteral(" Temps de communication ==> ");
+const QString LabelLibelle = QStringLiteral(" Libellé =================> ");
+const QString CallNumberMark = QStringLiteral(" - Appel n° ");
+
+QString nullIfEmpty(const QString& text) {
+    return text.isEmpty() ? QString() : text;
+}
+
+} // namespace
+
+QString reportBanner(qint64 idx) {
+    return idx > 0 ? ReportBanner + CallNumberMark + QString::number(idx) : ReportBanner;
+}
+
+qint64 bannerNumber(QByteArrayView line) {
+    const QByteArray start = ReportBanner.toUtf8();
+    const QByteArray mark = CallNumberMark.toUtf8();
+    while (line.endsWith('\r') || line.endsWith('\n'))
+        line.chop(1);
+    if (!line.startsWith(start))
+        return 0;
+    const qsizetype at = line.lastIndexOf(mark);
+    if (at < 0)
+        return 0;
+    const QByteArrayView digits = line.sliced(at + mark.size());
+    bool ok = false;
+    const qint64 number = digits.toByteArray().toLongLong(&ok);
+    return ok && number > 0 && !digits.startsWith('+') ? number : 0;
+}
+
+CallReportEntry reportEntryOf(const common::Comm& call) {
+    // The day name comes back from "dd/mm/yy"; the calls this program stores are of this
+    // century.
+    QString day = call.Dates;
+    const QStringList parts = call.Dates.split(QLatin1Char('/'));
+    if (parts.size() == 3) {
+        const QDate date(2000 + parts[2].toInt(), parts[1].toInt(), parts[0].toInt());
+        if (date.isValid())
+            day = common::dayOfCounter(date).DateDuJour.toUpper();
+    }
+    QString libelle = NoBandLabel;
+    for (common::Tariff band : {common::Tariff::Plein, common::Tariff::Reduit}) {
+        if (call.Tarifs == common::tariffWord(band))
+            libelle = common::tariffLabel(band);
+    }
+    return {call.Num, call.Noms, day, call.Heures, call.Durees, libelle};
+}
+
+std::optional<common::Comm> callOfBlock(const QStringList& lines, qint64 idx) {
+    if (lines.size() != 11 || lines[10] != ReportRule)
+        return std::nullopt;
+    const std::pair<int, const QString*> labelled[] = {
+        {2, &LabelTelephone}, {3, &LabelDestinataire}, {5, &LabelDate},
+        {6, &LabelHeure},     {7, &LabelDuree},        {8, &LabelLibelle}};
+    QStringList values;
+    for (const auto& [line, label] : labelled) {
+        if (!lines[line].startsWith(*label))
+            return std::nullopt;
+        values << lines[line].mid(label->size());
+    }
+    common::Comm call;
+    call.Idx = idx;
+    call.Num = nullIfEmpty(values[0]);
+    call.Noms = nullIfEmpty(values[1]);
+    // "MARDI 03/01/00": the date is what follows the day name.
+    call.Dates = nullIfEmpty(values[2].section(QLatin1Char(' '), -1));
+    call.Heures = nullIfEmpty(values[3]);
+    call.Durees = nullIfEmpty(values[4]);
+    for (common::Tariff band : {common::Tariff::Plein, common::Tariff::Reduit}) {
+        if (values[5] == common::tariffLabel(band))
+            call.Tarifs = common::tariffWord(band);
+    }
+    return call;
+}
+
+QStringList reportBlockLines(const CallReportEntry& entry, qint64 idx) {
     return {
-        ReportBanner,
+        reportBanner(idx),
         QString(),
-        QStringLiteral(" Téléphone    ============> ") + entry.telephone,
-        QStringLiteral(" Destinataire ============> ") + entry.destinataire,
+        LabelTelephone + common::oneLine(entry.telephone),
+        LabelDestinataire + common::oneLine(entry.destinataire),
         QString(),
-        QStringLiteral(" Date d'appel ============> ") + entry.dateAppel,
-        QStringLiteral(" Heure d'appel ===========> ") + entry.heureAppel,
-        QStringLiteral(" Temps de communication ==> ") + entry.duree,
-        QStringLiteral(" Libellé =================> ") + entry.libelle,
+        LabelDate + common::oneLine(entry.dateAppel),
+        LabelHeure + common::oneLine(entry.heureAppel),
+        LabelDuree + common::oneLine(entry.duree),
+        LabelLibelle + common::oneLine(entry.libelle),
         QString(),
         ReportRule,
     };
@@ -54,26 +145,235 @@ bool appendReportBlock(const QString& path, const QStringList& lines, QString* e
     const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return fail(errno);
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(code);
+    }
+    // A block that cannot be written whole is taken back: the next one must not start after a
+    // fragment of it.
+    const auto takeBack = [&](int code) {
+        if (::ftruncate(fd, before.st_size) == 0)
+            ::fsync(fd);
+        ::close(fd);
+        return fail(code);
+    };
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int code = errno;
-            ::close(fd);
-            return fail(code);
+            return takeBack(errno);
         }
         written += n;
     }
-    if (::fsync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return fail(code);
-    }
+    if (::fsync(fd) != 0)
+        return takeBack(errno);
     if (::close(fd) != 0)
         return fail(errno);
     return true;
+}
+
+CallRecorder::CallRecorder() = default;
+CallRecorder::~CallRecorder() = default;
+
+namespace {
+
+QString shownError(const storage::EngineError& failure) {
+    return QStringLiteral("Erreur %1 : %2").arg(failure.number()).arg(failure.message());
+}
+
+// Adds the call as a new record of the set; the engine numbers it.
+void addCall(storage::Recordset& comm, const common::Comm& call) {
+    comm.addNew();
+    // The call log refuses an empty text: a field with nothing to say (no name after a start
+    // without one) is left without a value rather than losing the whole record.
+    const std::pair<const char*, QString> fields[] = {
+        {"Noms", call.Noms},     {"Num", call.Num},       {"Dates", call.Dates},
+        {"Heures", call.Heures}, {"Durees", call.Durees}, {"Tarifs", call.Tarifs}};
+    for (const auto& [name, text] : fields) {
+        if (!text.isEmpty())
+            comm.setField(QLatin1String(name), text);
+    }
+    comm.update();
+}
+
+} // namespace
+
+CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const common::Comm& call,
+                                           const CallReportEntry& entry) {
+    Outcome outcome;
+    std::shared_ptr<storage::Database> database;
+    std::optional<storage::WriteTransaction> transaction;
+    try {
+        // Each call opens its own handle and record set. The previous call's are released only
+        // once the new handle is open: closing the file's last handle would checkpoint its
+        // journal, and the next opening would have to rebuild the journal's index.
+        database = storage::Database::open(storage::callLogPath(programFolder));
+        comm_.reset();
+        callLog_ = database;
+        comm_ = std::make_unique<storage::Recordset>(database->openTable(QStringLiteral("Comm")));
+        transaction.emplace(*database);
+        addCall(*comm_, call);
+        outcome.idx = database->lastAddedKey();
+    } catch (const storage::EngineError& failure) {
+        outcome.recordError = shownError(failure);
+        transaction.reset();
+    }
+    // The block carries the record's number; the record is committed once the block is on
+    // disk, or once it is known that it cannot be written.
+    appendReportBlock(storage::reportTextPath(programFolder), reportBlockLines(entry, outcome.idx),
+                      &outcome.blockError);
+    if (transaction) {
+        try {
+            transaction->commit();
+        } catch (const storage::EngineError& failure) {
+            outcome.recordError = shownError(failure);
+            outcome.idx = 0;
+        }
+    }
+    return outcome;
+}
+
+namespace {
+
+const QByteArray BlockStart = QByteArrayLiteral(" CALVORA - ");
+
+// Where the last whole block of the text ends, after its closing rule; 0 when none.
+qsizetype endOfLastBlock(QByteArrayView text) {
+    const QByteArray rule = ReportRule.toLatin1() + "\r\n";
+    for (qsizetype from = text.size(); from > 0;) {
+        const qsizetype at = text.lastIndexOf(rule, from - 1);
+        if (at < 0)
+            return 0;
+        if (at == 0 || text[at - 1] == '\n')
+            return at + rule.size();
+        from = at;
+    }
+    return 0;
+}
+
+// The last block of the text whose first line carries a record number: where it starts, and
+// the number; -1 and 0 when there is none.
+std::pair<qsizetype, qint64> lastNumberedBlock(QByteArrayView text) {
+    for (qsizetype from = text.size(); from > 0;) {
+        const qsizetype at = text.lastIndexOf(BlockStart, from - 1);
+        if (at < 0)
+            break;
+        if (at == 0 || text[at - 1] == '\n') {
+            const qsizetype lineEnd = text.indexOf('\n', at);
+            const qint64 number =
+                bannerNumber(text.sliced(at, (lineEnd < 0 ? text.size() : lineEnd) - at));
+            if (number > 0)
+                return {at, number};
+        }
+        from = at;
+    }
+    return {-1, 0};
+}
+
+// The calls stored after Idx last, in order.
+QList<common::Comm> callsAfter(storage::Database& database, qint64 last) {
+    storage::CursorRequest request;
+    request.fields =
+        QStringList{QStringLiteral("Idx"),   QStringLiteral("Num"),    QStringLiteral("Noms"),
+                    QStringLiteral("Dates"), QStringLiteral("Heures"), QStringLiteral("Durees"),
+                    QStringLiteral("Tarifs")};
+    request.range = storage::CursorRequest::Range{QStringLiteral("Idx"), last + 1,
+                                                  std::numeric_limits<qint64>::max()};
+    request.order = QStringList{QStringLiteral("Idx")};
+    storage::Cursor cursor = database.openCursor(QStringLiteral("Comm"), request);
+    QList<common::Comm> calls;
+    const auto text = [&cursor](int field) {
+        const QVariant value = cursor.value(field);
+        return value.isNull() ? QString() : value.toString();
+    };
+    while (cursor.next()) {
+        common::Comm call;
+        call.Idx = cursor.value(0).toLongLong();
+        call.Num = text(1);
+        call.Noms = text(2);
+        call.Dates = text(3);
+        call.Heures = text(4);
+        call.Durees = text(5);
+        call.Tarifs = text(6);
+        calls << call;
+    }
+    return calls;
+}
+
+} // namespace
+
+ReportRepair repairCallReport(const QString& programFolder) {
+    ReportRepair repair;
+    const QString path = storage::reportTextPath(programFolder);
+    QFile file(path);
+    if (!file.exists())
+        return repair;
+    if (!file.open(QIODevice::ReadWrite)) {
+        repair.error = file.errorString();
+        return repair;
+    }
+    uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (file.size() > 0 && !mapped) {
+        repair.error = file.errorString();
+        return repair;
+    }
+    const QByteArrayView text(reinterpret_cast<const char*>(mapped), mapped ? file.size() : 0);
+
+    // A block cut short can only be the last one, and its record was never committed.
+    const qsizetype end = endOfLastBlock(text);
+    const QByteArrayView tail = text.sliced(end);
+    const bool cutShort = !tail.isEmpty() && (tail.startsWith(BlockStart) ||
+                                              QByteArrayView(BlockStart).startsWith(tail));
+    const auto [blockStart, last] = lastNumberedBlock(text.first(end));
+    QStringList lastBlock;
+    if (last > 0) {
+        const QByteArrayView block = text.sliced(blockStart, end - blockStart);
+        lastBlock = QString::fromUtf8(block).split(QStringLiteral("\r\n")).mid(0, 11);
+    }
+    if (mapped)
+        file.unmap(mapped);
+    if (cutShort) {
+        if (!file.resize(end) || ::fsync(file.handle()) != 0) {
+            repair.error = file.errorString();
+            return repair;
+        }
+        repair.fragmentCut = true;
+    }
+    file.close();
+    if (last == 0)
+        return repair;
+
+    try {
+        auto database = storage::Database::open(storage::callLogPath(programFolder));
+        const qint64 given = database->highestKeyGiven(QStringLiteral("Comm"));
+        if (last == given + 1) {
+            // The stop was cut off between its block and the commit of its record.
+            if (const std::optional<common::Comm> call = callOfBlock(lastBlock, last)) {
+                // Numbered by the engine, it takes the number its block carries.
+                storage::Recordset comm = database->openTable(QStringLiteral("Comm"));
+                addCall(comm, *call);
+                repair.recordRestored = database->lastAddedKey() == last;
+            }
+        } else if (last <= given) {
+            // Records committed after the last block: their block could not be written.
+            for (const common::Comm& call : callsAfter(*database, last)) {
+                QString reason;
+                if (!appendReportBlock(path, reportBlockLines(reportEntryOf(call), call.Idx),
+                                       &reason)) {
+                    repair.error = reason;
+                    break;
+                }
+                ++repair.blocksAppended;
+            }
+        }
+    } catch (const storage::EngineError& failure) {
+        repair.error = shownError(failure);
+    }
+    return repair;
 }
 
 QStringList reportItems(const QString& text) {

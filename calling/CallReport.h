@@ -1,8 +1,18 @@
 #pragma once
 
+#include "common/Records.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace storage {
+class Database;
+class Recordset;
+} // namespace storage
 
 namespace calling {
 
@@ -16,20 +26,80 @@ struct CallReportEntry {
     QString libelle;      // the band as shown, "Tarif Plein" or "Tarif Réduit"
 };
 
-// The first line of every block.
+// The text the tariff band shows before any band is known.
+inline const QString NoBandLabel = QStringLiteral("Libellé du Tarif");
+
+// The block's values for a stored call: its day in capitals with the day name, its band as
+// shown.
+CallReportEntry reportEntryOf(const common::Comm& call);
+// The call a block holds, numbered idx; nothing when the lines are not a whole block.
+std::optional<common::Comm> callOfBlock(const QStringList& lines, qint64 idx);
+
+// The first line of every block, before the call's number.
 extern const QString ReportBanner;
 // The line that closes every block: 47 asterisks.
 extern const QString ReportRule;
 
-// The eleven lines of one call's block, without line ends.
-QStringList reportBlockLines(const CallReportEntry& entry);
+// The first line of the block of call record idx: the banner, then the record's number, so
+// that the file tells which records have their block. Without a record (idx 0), the banner
+// alone.
+QString reportBanner(qint64 idx);
+// The record number a first line carries; 0 when it carries none.
+qint64 bannerNumber(QByteArrayView line);
+
+// The eleven lines of one call's block, without line ends. A control character in a value is
+// written as a blank, so that a block is always eleven lines.
+QStringList reportBlockLines(const CallReportEntry& entry, qint64 idx = 0);
 
 // The bytes appended for a block: each line in UTF-8 followed by CR LF.
 QByteArray reportBlockBytes(const QStringList& lines);
 
 // Appends a block to the call-report file (created when missing) and makes it durable before
-// returning. On failure returns false and, when asked, the system's reason.
+// returning. The block goes in whole or not at all: on failure the file is cut back to its
+// length before the append, and the function returns false and, when asked, the system's
+// reason.
 bool appendReportBlock(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+// Stores stopped calls: each one's record in the call log and its block, numbered with the
+// record's Idx, in the call-report file. The record is added in a transaction that is committed
+// only once its block is on disk, so that a crash at any moment leaves either both, or neither,
+// or a whole block whose record repairCallReport puts back.
+class CallRecorder {
+public:
+    CallRecorder();
+    ~CallRecorder();
+
+    struct Outcome {
+        qint64 idx = 0;      // the record's Idx; 0 when it was not stored
+        QString recordError; // the engine's error as shown to the user; "" when stored
+        QString blockError;  // the system's reason; "" when the block was appended
+    };
+    // Stores what it can of the two, the record first.
+    Outcome record(const QString& programFolder, const common::Comm& call,
+                   const CallReportEntry& entry);
+
+private:
+    // The call log handle and record set of the last call stored, kept until the next one's
+    // are open: closing the file's last handle would checkpoint its journal.
+    std::shared_ptr<storage::Database> callLog_;
+    std::unique_ptr<storage::Recordset> comm_;
+};
+
+// What repairCallReport did.
+struct ReportRepair {
+    bool fragmentCut = false;    // a block cut short at the end of the file was taken off
+    bool recordRestored = false; // the last block's record, never committed, was stored
+    int blocksAppended = 0;      // blocks written for records stored after the last block
+    QString error;               // why the pair could not be checked or mended; "" when done
+};
+
+// Makes the call log and the call-report file of a program folder agree again after a crash
+// or a failed write. The file's last numbered block tells the last record that has its block:
+// a record stored after it gets its block appended; a block whose record was never committed
+// (its number is the next one the call log would give) gets its record stored; a block cut
+// short at the end of the file, whose record cannot have been committed, is taken off. A file
+// that holds no numbered block (none yet, or written by an older installation) is left alone.
+ReportRepair repairCallReport(const QString& programFolder);
 
 // The items of a call-report text, in order: an item ends at a comma or at the end of a line,
 // blanks at its start are dropped, an empty line gives one empty item. Quotation marks and blanks

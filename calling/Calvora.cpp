@@ -2,6 +2,7 @@
 
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
+#include "common/DefaultButton.h"
 #include "common/Look.h"
 #include "common/MainFrame.h"
 #include "common/MessageText.h"
@@ -9,7 +10,6 @@
 #include "common/Tips.h"
 #include "common/Twips.h"
 #include "platform/Services.h"
-#include "storage/Database.h"
 #include "storage/Paths.h"
 
 #include <QDir>
@@ -18,8 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace calling {
 
@@ -34,7 +32,6 @@ const QColor DarkGrey(64, 64, 64);
 const QColor Blue(0, 0, 255);
 const QColor Cyan(0, 255, 255);
 
-const QString TarifVide = QStringLiteral("Libellé du Tarif");
 const QString Vide = QStringLiteral("Vide");
 
 QFont arial(qreal points, bool bold = false) {
@@ -91,10 +88,6 @@ void Calvora::build() {
     common::placeTwips(cmdFermer, 1650, 4725, 1215, 465);
     cmdAide = make<QPushButton>(this, "cmdAide", QStringLiteral("&Aide"));
     common::placeTwips(cmdAide, 4500, 4725, 1215, 465);
-    HD = make<QLabel>(this, "HD");
-    HD->hide();
-    sec = make<QLabel>(this, "sec", QStringLiteral("0"));
-    sec->hide();
     TimerHeure = new QTimer(this);
     TimerHeure->setObjectName(QStringLiteral("TimerHeure"));
     TimerHeure->setInterval(1000);
@@ -145,9 +138,6 @@ void Calvora::build() {
     common::setTextColour(Label30, Yellow);
     setBorder(Label30);
     Label30->setAlignment(Qt::AlignCenter);
-    Label1 = make<QLabel>(Picture2, "Label1");
-    common::placeTwips(Label1, 4125, 1950);
-    Label1->hide();
     Label38 = make<QLabel>(Picture2, "Label38", QStringLiteral("Arrêt de Communication"));
     common::placeTwips(Label38, 225, 2625);
     cmdStop = make<QPushButton>(Picture2, "cmdStop", QStringLiteral("Sto&p"));
@@ -286,8 +276,10 @@ void Calvora::build() {
 void Calvora::load() {
     frame_.placeChild(this, 7600, 5750);
 
-    const QDate today = frame_.services().clock->now().date();
-    jour_ = common::dayOfCounter(today);
+    // A fresh window counts no call yet.
+    compteur_ = CallCounter();
+    compteur_.setDay(common::dayOfCounter(frame_.services().clock->now().date()));
+    const common::DayOfCounter& jour = compteur_.day();
 
     for (QWidget* panel : {Picture2, Picture3, Picture4})
         common::placeTwips(panel, 825, 225, 5715, 4215);
@@ -299,16 +291,16 @@ void Calvora::load() {
     for (QLabel* label : {Label18, Label20, Label22, Label24, Label28})
         label->setText(Vide);
     for (QLabel* label : {Label8, Label30}) {
-        label->setText(TarifVide);
+        label->setText(NoBandLabel);
         common::setBackground(label, LightGrey);
     }
     Heure->setText(QStringLiteral("00:00:00"));
     Label31->setFrameStyle(QFrame::NoFrame);
     Label36->setFrameStyle(QFrame::NoFrame);
 
-    Label10->setText(jour_.DateDuJour.toUpper());
-    Label31->setText(jour_.DateDuJour.toUpper());
-    frame_.setDateDuJour(jour_.DateDuJour);
+    Label10->setText(jour.DateDuJour.toUpper());
+    Label31->setText(jour.DateDuJour.toUpper());
+    frame_.setDateDuJour(jour.DateDuJour);
 
     Dest->clear();
     Tel->clear();
@@ -322,90 +314,104 @@ void Calvora::bringForward(QWidget* panel) {
     panel->raise();
 }
 
+QTime Calvora::now() const {
+    return frame_.services().clock->now().time();
+}
+
 void Calvora::tickHeure() {
-    const QString now = common::timeText(frame_.services().clock->now().time());
-    Label4->setText(now);
-    Label36->setText(now);
+    const QString time = common::timeText(now());
+    Label4->setText(time);
+    Label36->setText(time);
 }
 
-common::Tariff Calvora::bandNow() const {
-    const double t = common::secondsSinceMidnight(frame_.services().clock->now().time());
-    return common::tariffAt(jour_.flags, t);
-}
-
-void Calvora::writeBand(common::Tariff band) {
-    if (band == common::Tariff::None)
-        return;
-    Label30->setText(common::tariffLabel(band));
-    common::setBackground(Label30, common::tariffColour(band));
-    Label1->setText(common::tariffWord(band));
+void Calvora::showCount() {
+    // Each label's text goes with its colour: a band that did not change is not written again.
+    const QString band = compteur_.bandLabel();
+    if (Label30->text() != band) {
+        Label30->setText(band);
+        common::setBackground(Label30, compteur_.band() == common::Tariff::None
+                                           ? LightGrey
+                                           : common::tariffColour(compteur_.band()));
+    }
+    Heure->setText(compteur_.elapsedText());
 }
 
 void Calvora::tickCompteur() {
-    writeBand(bandNow());
-    awaitingFirstTick_ = false;
-    if (CompteurArrete_ == 1)
-        return;
-    const int s = std::min(sec->text().toInt() + 1, common::MaxElapsedSeconds);
-    sec->setText(QString::number(s));
-    const common::ElapsedParts parts = common::splitElapsed(s);
-    NbHeures_ = parts.NbHeures;
-    NbMinutes_ = parts.NbMinutes;
-    NbSecondes_ = parts.NbSecondes;
-    Heure->setText(common::elapsedText(s));
+    compteur_.tick(now());
+    showCount();
+}
+
+void Calvora::demarrerAppel(const QString& nom, const QString& numero) {
+    Dest->setText(nom);
+    Tel->setText(numero);
+    cmdStop->setEnabled(true);
+    bringForward(Picture2);
+    // A counter hidden by its printout would otherwise count the call out of sight.
+    if (!isVisible())
+        frame_.showChild(this);
+    cmdGo->click();
+    cmdStop->setDefault(true);
+    putFirstInTabOrder(cmdStop);
+    cmdStop->setFocus();
+    cmdFermer->setEnabled(false);
+}
+
+void Calvora::putFirstInTabOrder(QWidget* widget) {
+    // The window's controls in their present Tab order, widget left out.
+    QList<QWidget*> others;
+    for (QWidget* next = nextInFocusChain(); next != this && next != nullptr;
+         next = next->nextInFocusChain()) {
+        if (next != widget && isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus))
+            others << next;
+    }
+    // Chained again behind widget, so that no other control comes before it.
+    QWidget* previous = widget;
+    for (QWidget* other : others) {
+        QWidget::setTabOrder(previous, other);
+        previous = other;
+    }
 }
 
 void Calvora::onGo() {
     frame_.hideChild(&frame_.open<Agenda>());
     frame_.setCommunicationEnCours(true);
-    awaitingFirstTick_ = true;
-    if (Dest->text().isEmpty() || Tel->text().isEmpty())
-        return;
-    sec->setText(QStringLiteral("0"));
-    CompteurArrete_ = 0;
-    NbHeures_ = NbMinutes_ = NbSecondes_ = 0;
-    TimerCompteur->start(1000);
-    HD->setText(common::timeText(frame_.services().clock->now().time()));
+    // The start shows nothing new: until the first tick the panel keeps its last texts.
+    if (compteur_.start(Dest->text(), Tel->text(), now()))
+        TimerCompteur->start(1000);
 }
 
 void Calvora::onStop() {
-    CompteurArrete_ = 1;
+    compteur_.stop(now());
     TimerCompteur->stop();
-    // Stopped before the first tick: the call lasted no counted second, and its band is the
-    // one of this moment, not whatever the previous call left on the panel.
-    if (awaitingFirstTick_) {
-        awaitingFirstTick_ = false;
-        writeBand(bandNow());
-        Heure->setText(common::elapsedText(0));
-    }
+    showCount();
 
     cmdFermer->setEnabled(true);
     frame_.setCommunicationEnCours(false);
 
     frame_.open<Agenda>().setCallCommandsEnabled(true);
 
-    Label18->setText(jour_.DateDuJour.toUpper());
-    Label20->setText(HD->text());
-    Label22->setText(Dest->text());
-    Label24->setText(Tel->text());
-    Label8->setText(Label30->text());
+    const CallReportEntry entry = compteur_.reportEntry();
+    Label18->setText(entry.dateAppel);
+    Label20->setText(entry.heureAppel);
+    Label22->setText(entry.destinataire);
+    Label24->setText(entry.telephone);
+    Label8->setText(entry.libelle);
     common::setBackground(Label8, Label30->palette().color(QPalette::Window));
-    Label28->setText(Heure->text());
+    Label28->setText(entry.duree);
 
-    const QString reportPath = storage::reportTextPath(frame_.services().programFolder);
-    QString blockError;
-    if (!appendReportBlock(reportPath,
-                           reportBlockLines({Tel->text(), Dest->text(), Label18->text(),
-                                             Label20->text(), Label28->text(), Label30->text()}),
-                           &blockError))
+    // Everything that can be stored is stored before a failure is told: a message box waits
+    // for the user, and the program could end meanwhile.
+    const QString& folder = frame_.services().programFolder;
+    const CallRecorder::Outcome stored = recorder_.record(folder, compteur_.record(), entry);
+    if (!stored.blockError.isEmpty())
         showWriteFailure(QStringLiteral("Le rapport de la communication n'a pas pu être écrit "
                                         "dans le fichier"),
-                         reportPath, blockError, QStringLiteral("Erreur d'écriture !..."));
-    const QString recordError = storeCall();
-    if (!recordError.isEmpty())
+                         storage::reportTextPath(folder), stored.blockError,
+                         QStringLiteral("Erreur d'écriture !..."));
+    if (!stored.recordError.isEmpty())
         showWriteFailure(QStringLiteral("La communication n'a pas pu être enregistrée dans le "
                                         "fichier"),
-                         storage::callLogPath(frame_.services().programFolder), recordError,
+                         storage::callLogPath(folder), stored.recordError,
                          QStringLiteral("Erreur d'enregistrement !..."));
 
     cmdStop->setEnabled(false);
@@ -418,33 +424,6 @@ void Calvora::showWriteFailure(const QString& what, const QString& path, const Q
                               QStringLiteral("La communication reste affichée dans le "
                                              "Rapport de communication.")}),
         platform::Buttons::Ok, platform::Icon::Exclamation, title);
-}
-
-QString Calvora::storeCall() {
-    try {
-        // Each stop opens its own handle and record set. The previous stop's are released only
-        // once the new handle is open: closing the file's last handle would checkpoint its
-        // journal, and the next opening would have to rebuild the journal's index.
-        auto database =
-            storage::Database::open(storage::callLogPath(frame_.services().programFolder));
-        comm_.reset();
-        callLog_ = database;
-        comm_ = std::make_unique<storage::Recordset>(database->openTable(QStringLiteral("Comm")));
-        comm_->addNew();
-        // The call log refuses an empty text: a field with nothing to say (no name after a
-        // start without one) is left without a value rather than losing the whole record.
-        const std::pair<const char*, QString> fields[] = {
-            {"Noms", Dest->text()},      {"Num", Tel->text()},        {"Dates", jour_.DateAppel},
-            {"Heures", Label20->text()}, {"Durees", Label28->text()}, {"Tarifs", Label1->text()}};
-        for (const auto& [name, text] : fields) {
-            if (!text.isEmpty())
-                comm_->setField(QLatin1String(name), text);
-        }
-        comm_->update();
-        return QString();
-    } catch (const storage::EngineError& failure) {
-        return QStringLiteral("Erreur %1 : %2").arg(failure.number()).arg(failure.message());
-    }
 }
 
 void Calvora::onImprime() {
@@ -471,6 +450,21 @@ void Calvora::onImprime() {
     frame_.showChild(&frame_.open<Agenda>());
 }
 
+ReportFileItems::Status Calvora::afficherFichierRapport(bool remettreCompteur) {
+    if (remettreCompteur) {
+        Label30->setText(QStringLiteral("Tarif"));
+        common::setBackground(Label30, LightGrey);
+        Heure->setText(QStringLiteral("00:00:00"));
+    }
+    bringForward(Picture4);
+    List1->clear();
+    const ReportFileItems file =
+        readReportFile(storage::reportTextPath(frame_.services().programFolder));
+    // An unreadable file leaves the list empty, without a message.
+    List1->addItems(file.items);
+    return file.status;
+}
+
 void Calvora::releaseButtons() {
     using common::ToolButton;
     for (ToolButton button : {ToolButton::Lancer, ToolButton::Rapport, ToolButton::Contenu})
@@ -490,7 +484,8 @@ void Calvora::onAide() {
 }
 
 void Calvora::keyPressEvent(QKeyEvent* event) {
-    // Esc is the close button's, Enter the default button's, each while it is enabled.
+    // Esc is the close button's while it is enabled; Enter goes to the button that has the
+    // focus, else to the default button.
     if (event->key() == Qt::Key_Escape) {
         if (cmdFermer->isEnabled())
             cmdFermer->click();
@@ -498,13 +493,15 @@ void Calvora::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const auto buttons = findChildren<QPushButton*>();
-        for (QPushButton* button : buttons) {
-            if (button->isDefault() && button->isEnabled()) {
-                button->click();
-                event->accept();
-                return;
-            }
+        QPushButton* defaultButton = nullptr;
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault())
+                defaultButton = button;
+        }
+        if (QPushButton* button = common::buttonForEnter(this, defaultButton)) {
+            button->click();
+            event->accept();
+            return;
         }
     }
     QWidget::keyPressEvent(event);

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "common/DayOfCounter.h"
+#include "calling/CallCounter.h"
+#include "calling/CallReport.h"
 #include "common/MainFrame.h"
-#include "common/Tariff.h"
 
 #include <QWidget>
-
-#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -17,10 +15,6 @@ namespace common {
 class MainFrame;
 class TipsFilter;
 } // namespace common
-namespace storage {
-class Database;
-class Recordset;
-} // namespace storage
 
 namespace calling {
 
@@ -37,16 +31,27 @@ public:
     // Brings one of the three panels in front of the other two.
     void bringForward(QWidget* panel);
 
+    // Takes a dialled call: shows the correspondent, brings the counter panel forward (and the
+    // window when hidden), starts the count and leaves Stop as the default button with the
+    // focus, and Fermer disabled until the stop.
+    void demarrerAppel(const QString& nom, const QString& numero);
+
+    // The report-file command's work: the report-file panel in front, its list filled with the
+    // call-report file's items. remettreCompteur also resets the counter panel's band and
+    // elapsed time. Returns how the file was read; a missing file leaves the list empty.
+    ReportFileItems::Status afficherFichierRapport(bool remettreCompteur);
+
     // The day the load took: dates, day name and the four day flags.
-    const common::DayOfCounter& dayOfCounter() const { return jour_; }
+    const common::DayOfCounter& dayOfCounter() const { return compteur_.day(); }
+    // The call counted or last counted.
+    const CallCounter& compteur() const { return compteur_; }
     // 1 after a stop, 0 from a start on.
-    int compteurArrete() const { return CompteurArrete_; }
+    int compteurArrete() const { return compteur_.compteurArrete(); }
 
     // Members the other windows use.
     QLabel* Dest = nullptr;
     QLabel* Tel = nullptr;
     QLabel* Label30 = nullptr; // tariff band shown
-    QLabel* Label1 = nullptr;  // tariff word (hidden)
     QLabel* Heure = nullptr;   // elapsed text
     QPushButton* cmdGo = nullptr;
     QPushButton* cmdStop = nullptr;
@@ -61,8 +66,6 @@ public:
     QPushButton* cmdImprime = nullptr;
     QTimer* TimerHeure = nullptr;
     QTimer* TimerCompteur = nullptr;
-    QLabel* HD = nullptr;  // start time (hidden)
-    QLabel* sec = nullptr; // elapsed seconds (hidden)
     // Counter panel.
     QLabel* Label15 = nullptr;
     QLabel* Label10 = nullptr;
@@ -107,25 +110,19 @@ private:
     void onFermer();
     // Releases the toolbar buttons of the three panels.
     void releaseButtons();
+    // Makes widget the first of the window's controls that the Tab key reaches.
+    void putFirstInTabOrder(QWidget* widget);
     void onAide();
-    void writeBand(common::Tariff band);
-    common::Tariff bandNow() const;
-    // Stores the call record; returns the engine's error as shown to the user, "" when stored.
-    QString storeCall();
+    // Shows the counter's band and elapsed time on the counter panel.
+    void showCount();
+    QTime now() const;
     void showWriteFailure(const QString& what, const QString& path, const QString& reason,
                           const QString& title);
 
     common::MainFrame& frame_;
-    common::DayOfCounter jour_;
-    int CompteurArrete_ = 0;
-    int NbHeures_ = 0;
-    int NbMinutes_ = 0;
-    int NbSecondes_ = 0;
-    // Set by a start and cleared by the first tick: a stop in between records no earlier texts.
-    bool awaitingFirstTick_ = false;
-    // The call log handle and record set of the last stop; released with the window.
-    std::shared_ptr<storage::Database> callLog_;
-    std::unique_ptr<storage::Recordset> comm_;
+    CallCounter compteur_;
+    // Keeps the call log open from one stop to the next; released with the window.
+    CallRecorder recorder_;
 };
 
 } // namespace calling

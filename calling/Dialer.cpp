@@ -1,18 +1,12 @@
 #include "calling/Dialer.h"
 
-#include "calling/Agenda.h"
-#include "calling/Calvora.h"
-#include "common/MainFrame.h"
 #include "common/MessageText.h"
 #include "platform/Services.h"
 
 #include <QDeadlineTimer>
-#include <QLabel>
-#include <QLineEdit>
-#include <QList>
-#include <QPushButton>
 #include <QSerialPort>
 
+#include <algorithm>
 #include <limits>
 
 namespace calling {
@@ -34,7 +28,12 @@ int remainingMs(const QDeadlineTimer& deadline) {
 } // namespace
 
 QByteArray dialCommand(const QString& number) {
-    return QByteArrayLiteral("ATDT ") + number.toLatin1() + QByteArrayLiteral(";\r");
+    QString printable;
+    for (const QChar c : number) {
+        if (c.isPrint())
+            printable += c;
+    }
+    return QByteArrayLiteral("ATDT ") + printable.toLatin1() + QByteArrayLiteral(";\r");
 }
 
 QByteArray hangUpCommand() {
@@ -43,6 +42,10 @@ QByteArray hangUpCommand() {
 
 bool modemAnswered(const QByteArray& received) {
     return received.contains("OK");
+}
+
+bool isDialable(const QString& number) {
+    return std::all_of(number.begin(), number.end(), [](QChar c) { return c.isPrint(); });
 }
 
 QString portUnavailableMessage(int port) {
@@ -59,58 +62,43 @@ QString noAnswerMessage(int port) {
                         "sélectionner un autre port de communication.")});
 }
 
-void putFirstInTabOrder(QWidget* window, QWidget* widget) {
-    // The window's controls in their present Tab order, widget left out.
-    QList<QWidget*> others;
-    for (QWidget* next = window->nextInFocusChain(); next != window && next != nullptr;
-         next = next->nextInFocusChain()) {
-        if (next != widget && window->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus))
-            others << next;
-        if (others.size() > 10000)
-            break;
-    }
-    // Chained again behind widget, so that no other control comes before it.
-    QWidget* previous = widget;
-    for (QWidget* other : others) {
-        QWidget::setTabOrder(previous, other);
-        previous = other;
-    }
+QString callInProgressMessage() {
+    return common::messageLines(
+        {QStringLiteral("Une communication est en cours."),
+         QStringLiteral("Arrêtez le compteur avant de composer un autre numéro.")});
 }
 
-Dialer::Dialer(common::MainFrame& frame)
-    : frame_(frame) {}
+QString undialableNumberMessage() {
+    return common::messageLines(
+        {QStringLiteral("Le numéro contient un caractère invisible (retour à la ligne, "
+                        "tabulation...) que le modem ne peut pas composer."),
+         QStringLiteral("Corrigez le numéro dans le répertoire, puis composez-le à nouveau.")});
+}
 
-DialOutcome Dialer::dial(Agenda& agenda) {
-    const QString number = agenda.Text2->text();
+DialOutcome Dialer::dial(const QString& number, int portNumber,
+                         const std::function<void()>& onAnswer) {
     if (number.isEmpty())
         return DialOutcome::NothingToDial;
-    agenda.Text1->setReadOnly(true);
-    agenda.Text2->setReadOnly(true);
+    if (!isDialable(number))
+        return DialOutcome::Undialable;
 
-    platform::Prompter& prompter = *frame_.services().prompter;
-    const int portNumber = frame_.portNumber();
     QSerialPort port(platform::serialPortName(portNumber));
     port.setBaudRate(QSerialPort::Baud9600);
     port.setParity(QSerialPort::NoParity);
     port.setDataBits(QSerialPort::Data8);
     port.setStopBits(QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!port.open(QIODevice::ReadWrite)) {
-        prompter.message(portUnavailableMessage(portNumber));
+    if (!port.open(QIODevice::ReadWrite))
         return DialOutcome::PortUnavailable;
-    }
 
     // From here a failing step is passed over; only the wait has its bound.
     port.clear(QSerialPort::Input);
     const bool answered = awaitAnswer(port, number);
+    if (answered && onAnswer)
+        onAnswer();
     send(port, hangUpCommand());
     port.close();
-    if (!answered) {
-        prompter.message(noAnswerMessage(portNumber));
-        return DialOutcome::NoAnswer;
-    }
-    handOver(agenda);
-    return DialOutcome::HandedOver;
+    return answered ? DialOutcome::Answered : DialOutcome::NoAnswer;
 }
 
 bool Dialer::awaitAnswer(QSerialPort& port, const QString& number) {
@@ -120,10 +108,8 @@ bool Dialer::awaitAnswer(QSerialPort& port, const QString& number) {
     for (;;) {
         if (port.bytesAvailable() > 0) {
             received += port.readAll();
-            if (modemAnswered(received)) {
-                frame_.services().prompter->message(PickUpMessage);
+            if (modemAnswered(received))
                 return true;
-            }
         }
         if (deadline.hasExpired())
             return false;
@@ -132,24 +118,6 @@ bool Dialer::awaitAnswer(QSerialPort& port, const QString& number) {
             port.error() != QSerialPort::TimeoutError && port.error() != QSerialPort::NoError)
             return false; // the device went away: no answer can come
     }
-}
-
-void Dialer::handOver(Agenda& agenda) {
-    Calvora& compteur = frame_.open<Calvora>();
-    compteur.Dest->setText(agenda.Text1->text());
-    compteur.Tel->setText(agenda.Text2->text());
-    if (!compteur.cmdStop->isEnabled())
-        compteur.cmdStop->setEnabled(true);
-    compteur.bringForward(compteur.Picture2);
-    // A counter hidden by its printout would otherwise count the call out of sight.
-    if (!compteur.isVisible())
-        frame_.showChild(&compteur);
-    compteur.cmdGo->click();
-    compteur.cmdStop->setDefault(true);
-    putFirstInTabOrder(&compteur, compteur.cmdStop);
-    compteur.cmdStop->setFocus();
-    compteur.cmdFermer->setEnabled(false);
-    agenda.setCallCommandsEnabled(false);
 }
 
 } // namespace calling

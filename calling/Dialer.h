@@ -3,60 +3,58 @@
 #include <QByteArray>
 #include <QString>
 
-class QSerialPort;
-class QWidget;
+#include <functional>
 
-namespace common {
-class MainFrame;
-}
+class QSerialPort;
 
 namespace calling {
 
-class Agenda;
-
-// The Hayes commands the dial sends: the number goes as typed, blanks included; the ";" keeps
-// the modem in command mode once it has dialled, so that it answers "OK".
+// The Hayes commands the dial sends. The number goes as typed, blanks included, but only its
+// printable characters: a carriage return inside it would end the command early and start
+// another. The ";" keeps the modem in command mode once it has dialled, so that it answers "OK".
 QByteArray dialCommand(const QString& number);
 QByteArray hangUpCommand();
 // The modem has answered once "OK", in capitals, appears anywhere in what it sent.
 bool modemAnswered(const QByteArray& received);
+// A number the dial accepts: every character printable.
+bool isDialable(const QString& number);
 
 QString portUnavailableMessage(int port);
 QString noAnswerMessage(int port);
 inline const QString PickUpMessage =
     QStringLiteral("Décrochez le téléphone et appuyez sur le bouton OK.");
-
-// Makes widget the first of window's controls that the Tab key reaches.
-void putFirstInTabOrder(QWidget* window, QWidget* widget);
+QString callInProgressMessage();
+inline const QString CallInProgressTitle = QStringLiteral("Communication en cours !...");
+QString undialableNumberMessage();
+inline const QString UndialableNumberTitle = QStringLiteral("Numéro incorrect !...");
 
 // What became of a dial.
 enum class DialOutcome {
-    NothingToDial,   // the number box was empty
+    NothingToDial,   // the number was empty
+    Undialable,      // the number holds a character that is not printable; nothing was sent
     PortUnavailable, // the serial port could not be opened
-    NoAnswer,        // the modem did not answer "OK" in time; the call was not handed over
-    HandedOver,      // the user picked up and the counter took the call
+    NoAnswer,        // the modem did not answer "OK" in time
+    Answered,        // the modem answered, the user was told to pick up, the modem hung up
 };
 
-// Dials the correspondent shown in the directory through the modem on the main window's port,
-// then hands the call to the counter window.
+// Dials a number through the modem on serial port 1 to 4 and hangs the modem up once it has
+// answered, leaving the line to the handset.
 class Dialer {
 public:
     // The wait for "OK" never holds the program longer than this.
     static constexpr int DefaultAnswerTimeoutMs = 60000;
 
-    explicit Dialer(common::MainFrame& frame);
-
     void setAnswerTimeout(int milliseconds) { answerTimeoutMs_ = milliseconds; }
 
-    DialOutcome dial(Agenda& agenda);
+    // onAnswer runs once the modem has answered and before it hangs up: the user picks up
+    // the handset meanwhile.
+    DialOutcome dial(const QString& number, int port, const std::function<void()>& onAnswer);
 
 private:
-    // Sends the dial command and waits, without letting other events run, for "OK"; shows the
-    // pick-up message when it comes. Returns false when the time ran out.
+    // Sends the dial command and waits, without letting other events run, for "OK". Returns
+    // false when the time ran out.
     bool awaitAnswer(QSerialPort& port, const QString& number);
-    void handOver(Agenda& agenda);
 
-    common::MainFrame& frame_;
     int answerTimeoutMs_ = DefaultAnswerTimeoutMs;
 };
 

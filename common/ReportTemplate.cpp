@@ -92,7 +92,8 @@ std::optional<QList<ReportSegment>> parseDetail(const QString& text, QString& er
     return segments;
 }
 
-// A value on one line: control characters and line or paragraph separators become blanks.
+} // namespace
+
 QString oneLine(QString value) {
     for (QChar& c : value) {
         const QChar::Category cat = c.category();
@@ -102,8 +103,6 @@ QString oneLine(QString value) {
     }
     return value;
 }
-
-} // namespace
 
 QStringList ReportTemplate::fields() const {
     QStringList names;

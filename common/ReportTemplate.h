@@ -34,6 +34,9 @@ struct ReportTemplate {
 // message naming the line at fault.
 std::optional<ReportTemplate> parseReportTemplate(const QString& text, QString& error);
 
+// A value on one line: control characters and line or paragraph separators become blanks.
+QString oneLine(QString value);
+
 // The detail line for one record: values[i] is the value of the i-th field of the line.
 // A value longer than its column is written whole (the rest of the line moves right); line
 // breaks and other control characters in a value become blanks, so a record stays one line.

@@ -1,6 +1,7 @@
 #include "storage/Database.h"
 
 #include "storage/Connection.h"
+#include "storage/DatabaseAccess.h"
 #include "storage/FrenchSql.h"
 #include "storage/Paths.h"
 #include "storage/SchemaReader.h"
@@ -8,6 +9,7 @@
 #include "storage/SetRequest.h"
 #include "storage/SqliteErrors.h"
 #include "storage/Statement.h"
+#include "storage/Transaction.h"
 
 #include <QFileInfo>
 
@@ -138,6 +140,35 @@ Cursor Database::openCursor(const QString& table, const CursorRequest& request) 
 
 std::shared_ptr<const TableSchema> Database::tableSchema(const QString& name) {
     return engine::findTable(connection_->get(), path_, *tables_, name);
+}
+
+qint64 Database::lastAddedKey() const {
+    return sqlite3_last_insert_rowid(connection_->get());
+}
+
+qint64 Database::highestKeyGiven(const QString& table) {
+    engine::Statement statement(connection_->get(),
+                                "SELECT seq FROM sqlite_sequence WHERE name = ?1 COLLATE NOCASE",
+                                path_);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(statement.get(), 1, name.constData(), int(name.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_int64(statement.get(), 0);
+    if (rc != SQLITE_DONE)
+        throw engine::engineError(connection_->get(), rc, path_);
+    return 0;
+}
+
+WriteTransaction::WriteTransaction(Database& database)
+    : transaction_(std::make_unique<engine::Transaction>(engine::DatabaseAccess::handle(database),
+                                                         database.path(),
+                                                         engine::Transaction::Mode::Immediate)) {}
+
+WriteTransaction::~WriteTransaction() = default;
+
+void WriteTransaction::commit() {
+    transaction_->commit();
 }
 
 } // namespace storage

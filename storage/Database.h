@@ -15,6 +15,7 @@ namespace storage {
 
 namespace engine {
 class Connection;
+class Transaction;
 struct DatabaseAccess;
 struct TableCache;
 } // namespace engine
@@ -46,6 +47,12 @@ public:
     // such table. Throws EngineError when the file cannot be read.
     std::shared_ptr<const TableSchema> tableSchema(const QString& name);
 
+    // The key the engine gave the last record added through this handle.
+    qint64 lastAddedKey() const;
+    // The highest key the engine ever gave in a table numbered by itself (a deleted record's
+    // included); 0 before its first record.
+    qint64 highestKeyGiven(const QString& table);
+
     const QString& path() const { return path_; }
 
 private:
@@ -57,6 +64,23 @@ private:
     std::unique_ptr<engine::Connection> connection_;
     QString path_;
     std::unique_ptr<engine::TableCache> tables_;
+};
+
+// Writes through one handle that become durable together, or not at all: the file is locked for
+// writing when it is made, the writes are kept at commit() and dropped when it is dropped before.
+class WriteTransaction {
+public:
+    // Throws EngineError when the file cannot be locked.
+    explicit WriteTransaction(Database& database);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    // Throws EngineError when the writes cannot be kept; they are then dropped.
+    void commit();
+
+private:
+    std::unique_ptr<engine::Transaction> transaction_;
 };
 
 } // namespace storage

@@ -1,3 +1,6 @@
+#include "support/FileSizeLimit.h"
+
+#include "calling/CallCounter.h"
 #include "calling/CallReport.h"
 #include "common/DayOfCounter.h"
 #include "common/Tariff.h"
@@ -26,14 +29,22 @@ private slots:
     void elapsedText();
     void blockLines();
     void blockBytes();
+    void blockWritesControlsAsBlanks();
     void appendCreatesThenAppends();
     void appendReportsFailure();
+    void appendIsWholeOrNothing();
     void items_data();
     void items();
     void blockReadBack();
     void decodeFallsBackToWindows1252();
     void decodeOldFileWithNewBlocks();
     void readFileStatuses();
+    void counterCountsTicks_data();
+    void counterCountsTicks();
+    void counterFollowsTheBand();
+    void counterBuildsTheRecord();
+    void counterStoppedBeforeFirstTick();
+    void counterStartWithoutName();
 };
 
 void CounterLogicTest::dayOfCounter_data() {
@@ -211,6 +222,23 @@ void CounterLogicTest::blockBytes() {
     QCOMPARE(bytes, expected);
 }
 
+// A name or number holding a line break (written into the directory by another program) still
+// makes an eleven-line block.
+void CounterLogicTest::blockWritesControlsAsBlanks() {
+    calling::CallReportEntry entry = sampleEntry();
+    entry.destinataire = QStringLiteral("Dupont\r\nJean");
+    entry.telephone = QStringLiteral("01\t02\r");
+    const QStringList lines = calling::reportBlockLines(entry);
+    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines[2], QStringLiteral(" Téléphone    ============> 01 02 "));
+    QCOMPARE(lines[3], QStringLiteral(" Destinataire ============> Dupont  Jean"));
+    const QByteArray bytes = calling::reportBlockBytes(lines);
+    QCOMPARE(bytes.count("\r\n"), 11);
+    QCOMPARE(bytes.count('\r'), 11);
+    QCOMPARE(bytes.count('\n'), 11);
+    QCOMPARE(calling::reportItems(calling::decodeReportText(bytes)).size(), 11);
+}
+
 void CounterLogicTest::appendCreatesThenAppends() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Calvora.txt"));
@@ -230,6 +258,31 @@ void CounterLogicTest::appendReportsFailure() {
     QString error;
     QVERIFY(!calling::appendReportBlock(path, calling::reportBlockLines(sampleEntry()), &error));
     QVERIFY(!error.isEmpty());
+}
+
+// A disk that fills up in the middle of a block: the file keeps no part of it.
+void CounterLogicTest::appendIsWholeOrNothing() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Calvora.txt"));
+    const QStringList lines = calling::reportBlockLines(sampleEntry());
+    const QByteArray block = calling::reportBlockBytes(lines);
+    QVERIFY(calling::appendReportBlock(path, lines));
+    {
+        // Room for a few bytes of the next block only.
+        FileSizeLimit full(block.size() + 40);
+        QVERIFY(full.isSet());
+        QString error;
+        QVERIFY(!calling::appendReportBlock(path, lines, &error));
+        QVERIFY(!error.isEmpty());
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), block);
+    file.close();
+    // Room again: the next block follows the last whole one.
+    QVERIFY(calling::appendReportBlock(path, lines));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), block + block);
 }
 
 void CounterLogicTest::items_data() {
@@ -318,6 +371,129 @@ void CounterLogicTest::readFileStatuses() {
     const calling::ReportFileItems folder = calling::readReportFile(path);
     QCOMPARE(folder.status, calling::ReportFileItems::Unreadable);
     QVERIFY(!folder.error.isEmpty());
+}
+
+static calling::CallCounter mondayCounter() {
+    calling::CallCounter counter;
+    counter.setDay(common::dayOfCounter(QDate(2000, 1, 3)));
+    return counter;
+}
+
+void CounterLogicTest::counterCountsTicks_data() {
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << 0 << "00:00:00";
+    QTest::newRow("one") << 1 << 1 << "00:00:01";
+    QTest::newRow("a minute") << 60 << 60 << "00:01:00";
+    QTest::newRow("3725") << 3725 << 3725 << "01:02:05";
+    QTest::newRow("a day and more") << 90250 << 90250 << "25:04:10";
+    QTest::newRow("at the cap") << 359999 << 359999 << "99:59:59";
+    QTest::newRow("past the cap") << 360005 << 359999 << "99:59:59";
+}
+
+void CounterLogicTest::counterCountsTicks() {
+    QFETCH(int, ticks);
+    calling::CallCounter counter = mondayCounter();
+    QVERIFY(counter.start(QStringLiteral("Martin"), QStringLiteral("0102"), QTime(10, 0, 0)));
+    QCOMPARE(counter.compteurArrete(), 0);
+    for (int i = 0; i < ticks; ++i)
+        counter.tick(QTime(10, 0, 0));
+    QTEST(counter.elapsedSeconds(), "seconds");
+    QTEST(counter.elapsedText(), "text");
+    // Stopped, it counts no more; a new start counts from 0 again.
+    counter.stop(QTime(10, 0, 1));
+    QCOMPARE(counter.compteurArrete(), 1);
+    counter.tick(QTime(10, 0, 2));
+    QTEST(counter.elapsedSeconds(), "seconds");
+    QVERIFY(counter.start(QStringLiteral("Martin"), QStringLiteral("0102"), QTime(11, 0, 0)));
+    QCOMPARE(counter.elapsedSeconds(), 0);
+    QCOMPARE(counter.startTime(), QStringLiteral("11:00:00"));
+}
+
+void CounterLogicTest::counterFollowsTheBand() {
+    calling::CallCounter counter = mondayCounter();
+    QCOMPARE(counter.band(), Tariff::None);
+    QCOMPARE(counter.bandLabel(), QStringLiteral("Libellé du Tarif"));
+    counter.start(QStringLiteral("Martin"), QStringLiteral("0102"), QTime(7, 59, 58));
+    // The start leaves the band to the first tick.
+    QCOMPARE(counter.band(), Tariff::None);
+    counter.tick(QTime(7, 59, 59, 500));
+    QCOMPARE(counter.band(), Tariff::Reduit);
+    QCOMPARE(counter.bandLabel(), QStringLiteral("Tarif Réduit"));
+    counter.tick(QTime(8, 0, 0, 500));
+    QCOMPARE(counter.band(), Tariff::Plein);
+    QCOMPARE(counter.bandLabel(), QStringLiteral("Tarif Plein"));
+    counter.tick(QTime(19, 0, 0));
+    QCOMPARE(counter.band(), Tariff::Reduit);
+
+    // A day no rule knows keeps the band it has.
+    calling::CallCounter unknown;
+    unknown.setDay(common::DayOfCounter{QStringLiteral("03/01/00"), QStringLiteral("x"), {}});
+    unknown.start(QStringLiteral("Martin"), QStringLiteral("0102"), QTime(10, 0, 0));
+    unknown.tick(QTime(10, 0, 1));
+    QCOMPARE(unknown.band(), Tariff::None);
+    QVERIFY(unknown.record().Tarifs.isNull());
+    QCOMPARE(unknown.reportEntry().libelle, QStringLiteral("Libellé du Tarif"));
+}
+
+void CounterLogicTest::counterBuildsTheRecord() {
+    calling::CallCounter counter = mondayCounter();
+    counter.start(QStringLiteral("Dupont, Émile"), QStringLiteral("0102030405"), QTime(14, 5, 9));
+    for (int i = 1; i <= 65; ++i)
+        counter.tick(QTime(14, 5, 9).addSecs(i));
+    counter.stop(QTime(14, 6, 15));
+    const common::Comm call = counter.record();
+    QCOMPARE(call.Idx, 0);
+    QCOMPARE(call.Num, QStringLiteral("0102030405"));
+    QCOMPARE(call.Noms, QStringLiteral("Dupont, Émile"));
+    QCOMPARE(call.Dates, QStringLiteral("03/01/00"));
+    QCOMPARE(call.Heures, QStringLiteral("14:05:09"));
+    QCOMPARE(call.Durees, QStringLiteral("00:01:05"));
+    QCOMPARE(call.Tarifs, QStringLiteral("Plein"));
+    const calling::CallReportEntry entry = counter.reportEntry();
+    QCOMPARE(entry.telephone, call.Num);
+    QCOMPARE(entry.destinataire, call.Noms);
+    QCOMPARE(entry.dateAppel, QStringLiteral("LUNDI 03/01/00"));
+    QCOMPARE(entry.heureAppel, call.Heures);
+    QCOMPARE(entry.duree, call.Durees);
+    QCOMPARE(entry.libelle, QStringLiteral("Tarif Plein"));
+    // A second stop without a start builds the same call again.
+    counter.stop(QTime(15, 0, 0));
+    QCOMPARE(counter.record().Durees, call.Durees);
+    QCOMPARE(counter.record().Tarifs, call.Tarifs);
+}
+
+void CounterLogicTest::counterStoppedBeforeFirstTick() {
+    calling::CallCounter counter = mondayCounter();
+    counter.start(QStringLiteral("Martin"), QStringLiteral("0102"), QTime(10, 0, 0));
+    for (int i = 1; i <= 5; ++i)
+        counter.tick(QTime(10, 0, i));
+    counter.stop(QTime(10, 0, 6));
+    QCOMPARE(counter.record().Durees, QStringLiteral("00:00:05"));
+    // The next call is stopped in the evening before its first tick: nothing of the first.
+    counter.start(QStringLiteral("Durand"), QStringLiteral("0499"), QTime(20, 0, 0));
+    counter.stop(QTime(20, 0, 0, 400));
+    const common::Comm call = counter.record();
+    QCOMPARE(call.Noms, QStringLiteral("Durand"));
+    QCOMPARE(call.Heures, QStringLiteral("20:00:00"));
+    QCOMPARE(call.Durees, QStringLiteral("00:00:00"));
+    QCOMPARE(call.Tarifs, QStringLiteral("Réduit"));
+    QCOMPARE(counter.compteurArrete(), 1);
+}
+
+void CounterLogicTest::counterStartWithoutName() {
+    calling::CallCounter counter = mondayCounter();
+    QVERIFY(!counter.start(QString(), QStringLiteral("0102"), QTime(14, 5, 9)));
+    QCOMPARE(counter.number(), QStringLiteral("0102"));
+    QVERIFY(counter.startTime().isEmpty());
+    counter.stop(QTime(14, 5, 10));
+    const common::Comm call = counter.record();
+    QVERIFY(call.Noms.isNull());
+    QVERIFY(call.Heures.isNull());
+    QCOMPARE(call.Num, QStringLiteral("0102"));
+    QCOMPARE(call.Durees, QStringLiteral("00:00:00"));
+    QCOMPARE(call.Tarifs, QStringLiteral("Plein"));
 }
 
 QTEST_GUILESS_MAIN(CounterLogicTest)

@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/FakeFrame.h"
 
 #include "calling/Agenda.h"
@@ -79,6 +80,7 @@ private slots:
     void stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden();
     void unwritableReportFileIsReported();
     void unwritableCallLogIsReported();
+    void fullDiskLeavesNoPartOfTheBlock();
     void printoutPrintsEveryItem();
     void printoutWithoutFileShowsTheMessage();
     void printoutFailureShowsNothing();
@@ -86,6 +88,8 @@ private slots:
     void tipsFollowTheMouse();
     void escapeClosesOnlyWhileCloseIsEnabled();
     void enterPressesTheDefaultButton();
+    void enterGoesToTheFocusedButton_data();
+    void enterGoesToTheFocusedButton();
     void countStaysAtItsLongestText();
     void onlyTheDialPressesGo();
 
@@ -127,19 +131,14 @@ calling::Calvora& CounterWindowTest::openWindows() {
     return frame_->open<calling::Calvora>();
 }
 
-// What the dial does around the start: fills the counter, presses Go, disables the buttons.
+// What the dial does once the modem has answered: the counter takes the call, the directory
+// locks its commands.
 void CounterWindowTest::dial(calling::Calvora& counter, const QString& name,
                              const QString& number) {
-    counter.Dest->setText(name);
-    counter.Tel->setText(number);
-    counter.cmdStop->setEnabled(true);
-    counter.bringForward(counter.Picture2);
-    counter.cmdGo->click();
+    counter.demarrerAppel(name, number);
     // The ticks are driven by the test through the tick handler.
     counter.TimerCompteur->stop();
-    counter.cmdFermer->setEnabled(false);
-    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
-        button->setEnabled(false);
+    frame_->open<calling::Agenda>().setCallCommandsEnabled(false);
 }
 
 void CounterWindowTest::tickAt(calling::Calvora& counter, const QTime& time) {
@@ -177,9 +176,10 @@ void CounterWindowTest::loadLaysOutTheWindow() {
     QCOMPARE(counter.Label29->text(), QStringLiteral("Contenu du Fichier-Rapport \"Calvora.txt\""));
     QCOMPARE(counter.List1->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(counter.cmdImprime->text(), QStringLiteral("&Sortie papier"));
-    QVERIFY(counter.Label1->isHidden());
-    QVERIFY(counter.HD->isHidden());
-    QCOMPARE(counter.sec->text(), QStringLiteral("0"));
+    // The call's state is the counter's, not hidden labels'.
+    for (const char* name : {"Label1", "HD", "sec"})
+        QVERIFY(!counter.findChild<QLabel*>(QLatin1String(name)));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 0);
 
     // Initial texts.
     for (QLabel* label :
@@ -193,7 +193,7 @@ void CounterWindowTest::loadLaysOutTheWindow() {
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
     QVERIFY(counter.Dest->text().isEmpty());
     QVERIFY(counter.Tel->text().isEmpty());
-    QVERIFY(counter.Label1->text().isEmpty());
+    QCOMPARE(counter.compteur().band(), common::Tariff::None);
     QCOMPARE(counter.Label31->frameStyle(), int(QFrame::NoFrame));
     // The clock shows the time at once and every second.
     QCOMPARE(counter.Label4->text(), QStringLiteral("14:05:09"));
@@ -248,9 +248,9 @@ void CounterWindowTest::startWithEmptyNameDoesNotCount() {
     QVERIFY(frame_->communicationEnCours());
     QVERIFY(!frame_->open<calling::Agenda>().isVisible());
     QVERIFY(frame_->isOpen<calling::Agenda>());
-    QVERIFY(counter.HD->text().isEmpty());
+    QVERIFY(counter.compteur().startTime().isEmpty());
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
-    QVERIFY(counter.Label1->text().isEmpty());
+    QCOMPARE(counter.compteur().band(), common::Tariff::None);
 
     // The stop clears the flag and records what there is: no name, no counted second.
     counter.cmdStop->click();
@@ -280,8 +280,8 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     QVERIFY(counter.TimerCompteur->isActive());
     QCOMPARE(counter.TimerCompteur->interval(), 1000);
     QCOMPARE(counter.TimerCompteur->timerType(), Qt::PreciseTimer);
-    QCOMPARE(counter.HD->text(), QStringLiteral("07:59:58"));
-    QCOMPARE(counter.sec->text(), QStringLiteral("0"));
+    QCOMPARE(counter.compteur().startTime(), QStringLiteral("07:59:58"));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 0);
     QCOMPARE(counter.compteurArrete(), 0);
     // Until the first tick the panel keeps what the load showed.
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
@@ -294,18 +294,18 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     tickAt(counter, QTime(7, 59, 59, 500));
     QCOMPARE(counter.Label30->text(), QStringLiteral("Tarif Réduit"));
     QCOMPARE(background(counter.Label30), QColor(0, 0, 255));
-    QCOMPARE(counter.Label1->text(), QStringLiteral("Réduit"));
+    QCOMPARE(counter.compteur().record().Tarifs, QStringLiteral("Réduit"));
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:01"));
     tickAt(counter, QTime(8, 0, 0));
-    QCOMPARE(counter.Label1->text(), QStringLiteral("Réduit"));
+    QCOMPARE(counter.compteur().record().Tarifs, QStringLiteral("Réduit"));
     tickAt(counter, QTime(8, 0, 0, 500));
     QCOMPARE(counter.Label30->text(), QStringLiteral("Tarif Plein"));
     QCOMPARE(background(counter.Label30), QColor(255, 0, 0));
-    QCOMPARE(counter.Label1->text(), QStringLiteral("Plein"));
+    QCOMPARE(counter.compteur().record().Tarifs, QStringLiteral("Plein"));
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:03"));
     for (int i = 0; i < 3722; ++i)
         counter.tickCompteur();
-    QCOMPARE(counter.sec->text(), QStringLiteral("3725"));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 3725);
     QCOMPARE(counter.Heure->text(), QStringLiteral("01:02:05"));
 
     counter.cmdStop->click();
@@ -326,13 +326,14 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     QCOMPARE(counter.Label28->text(), QStringLiteral("01:02:05"));
     QCOMPARE(counter.Heure->text(), QStringLiteral("01:02:05"));
     QCOMPARE(counter.Dest->text(), QStringLiteral("Dupont, Émile"));
-    QCOMPARE(counter.sec->text(), QStringLiteral("3725"));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 3725);
     // A tick after the stop (one already queued) moves nothing.
     counter.tickCompteur();
-    QCOMPARE(counter.sec->text(), QStringLiteral("3725"));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 3725);
 
+    // The banner ends with the number of the call's record.
     const QByteArray expected = calling::ReportBanner.toUtf8() +
-                                "\r\n\r\n"
+                                " - Appel n\xc2\xb0 1\r\n\r\n"
                                 " T\xc3\xa9l\xc3\xa9phone    ============> 0102030405\r\n"
                                 " Destinataire ============> Dupont, \xc3\x89mile\r\n"
                                 "\r\n"
@@ -367,7 +368,11 @@ void CounterWindowTest::secondStopWithoutStartRecordsTheSameCall() {
     // The toolbar's counter command enables Stop again while a name and number are shown.
     counter.cmdStop->setEnabled(true);
     counter.cmdStop->click();
-    QCOMPARE(fileBytes(reportPath()), first + first);
+    // The same block again, but for its record's number.
+    QByteArray second = first;
+    second.replace("n\xc2\xb0 1\r\n", "n\xc2\xb0 2\r\n");
+    QVERIFY(second != first);
+    QCOMPARE(fileBytes(reportPath()), first + second);
     const QList<StoredCall> calls = storedCalls(dir_->path());
     QCOMPARE(calls.size(), 2);
     QVERIFY(calls[1].idx > calls[0].idx);
@@ -415,7 +420,7 @@ void CounterWindowTest::dayOfCounterIsTheLoadsDay() {
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     frame_->test.clock->current = QDateTime(QDate(2000, 1, 9), QTime(9, 0, 0));
     counter.tickCompteur();
-    QCOMPARE(counter.Label1->text(), QStringLiteral("Plein"));
+    QCOMPARE(counter.compteur().record().Tarifs, QStringLiteral("Plein"));
     counter.cmdStop->click();
     QCOMPARE(counter.Label18->text(), QStringLiteral("SAMEDI 08/01/00"));
     QCOMPARE(storedCalls(dir_->path()).value(0).dates, QStringLiteral("08/01/00"));
@@ -447,7 +452,13 @@ void CounterWindowTest::unwritableReportFileIsReported() {
     calling::Calvora& counter = openWindows();
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     tickAt(counter, QTime(14, 5, 10));
+    // The record is stored before the failure is told.
+    int storedWhenTold = -1;
+    frame_->test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        storedWhenTold = int(storedCalls(dir_->path()).size());
+    };
     counter.cmdStop->click();
+    QCOMPARE(storedWhenTold, 1);
 
     const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
     QCOMPARE(messages.size(), 1);
@@ -472,7 +483,13 @@ void CounterWindowTest::unwritableCallLogIsReported() {
     QVERIFY(QFile::remove(storage::callLogPath(dir_->path())));
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     counter.tickCompteur();
+    // The block is written before the failure is told.
+    QString blockWhenTold;
+    frame_->test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        blockWhenTold = calling::readReportFile(reportPath()).items.value(3);
+    };
     counter.cmdStop->click();
+    QCOMPARE(blockWhenTold, QStringLiteral("Destinataire ============> Martin"));
 
     const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
     QCOMPARE(messages.size(), 1);
@@ -487,6 +504,51 @@ void CounterWindowTest::unwritableCallLogIsReported() {
              QStringLiteral("Destinataire ============> Martin"));
     QVERIFY(!frame_->communicationEnCours());
     QVERIFY(!counter.cmdStop->isEnabled());
+}
+
+// The disk fills up in the middle of the block: the file keeps no part of it, the record is
+// stored before the failure is told, and the next call's block follows the last whole one.
+void CounterWindowTest::fullDiskLeavesNoPartOfTheBlock() {
+    // Earlier calls make the report file larger than the call log, so that the limit below
+    // leaves the call log room and the report file none.
+    const QByteArray earlier = calling::reportBlockBytes(calling::reportBlockLines(
+        {QStringLiteral("0102"), QStringLiteral("Ancien"), QStringLiteral("LUNDI 03/01/00"),
+         QStringLiteral("09:00:00"), QStringLiteral("00:00:10"), QStringLiteral("Tarif Plein")}));
+    {
+        QFile file(reportPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 4000; ++i)
+            file.write(earlier);
+    }
+    const QByteArray before = fileBytes(reportPath());
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.tickCompteur();
+    int storedWhenTold = -1;
+    frame_->test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        storedWhenTold = int(storedCalls(dir_->path()).size());
+    };
+    {
+        FileSizeLimit full(before.size() + 100);
+        QVERIFY(full.isSet());
+        counter.cmdStop->click();
+    }
+    QCOMPARE(frame_->test.prompter->messages.size(), 1);
+    QCOMPARE(frame_->test.prompter->messages[0].title, QStringLiteral("Erreur d'écriture !..."));
+    QCOMPARE(storedWhenTold, 1);
+    QCOMPARE(fileBytes(reportPath()), before);
+
+    dial(counter, QStringLiteral("Durand"), QStringLiteral("0499887766"));
+    counter.tickCompteur();
+    counter.cmdStop->click();
+    QCOMPARE(frame_->test.prompter->messages.size(), 1);
+    const QByteArray after = fileBytes(reportPath());
+    QVERIFY(after.startsWith(before));
+    const QStringList added =
+        QString::fromUtf8(after.mid(before.size())).split(QStringLiteral("\r\n"));
+    QCOMPARE(added.size(), 12); // eleven lines, each ended
+    QCOMPARE(added[3], QStringLiteral(" Destinataire ============> Durand"));
+    QCOMPARE(storedCalls(dir_->path()).size(), 2);
 }
 
 void CounterWindowTest::printoutPrintsEveryItem() {
@@ -613,16 +675,44 @@ void CounterWindowTest::enterPressesTheDefaultButton() {
     QCOMPARE(storedCalls(dir_->path()).size(), 1);
 }
 
+void CounterWindowTest::enterGoesToTheFocusedButton_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("stops");
+    QTest::addColumn<int>("helpRequests");
+    QTest::newRow("Aide") << "cmdAide" << false << 1;
+    QTest::newRow("Stop") << "cmdStop" << true << 0;
+    QTest::newRow("the list, no button") << "List1" << true << 0;
+}
+
+// During a call, Enter on the focused "Aide" asks for help and leaves the call counting; only
+// where the focus is on no other button does it reach Stop.
+void CounterWindowTest::enterGoesToTheFocusedButton() {
+    QFETCH(QString, focused);
+    QFETCH(bool, stops);
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    QVERIFY(counter.cmdStop->isDefault());
+    auto* target = counter.findChild<QWidget*>(focused);
+    QVERIFY(target);
+    target->setFocus();
+    QCOMPARE(counter.focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Return);
+    QTEST(int(frame_->test.help->requests.size()), "helpRequests");
+    QCOMPARE(frame_->communicationEnCours(), !stops);
+    QCOMPARE(counter.cmdStop->isEnabled(), !stops);
+    QCOMPARE(int(storedCalls(dir_->path()).size()), stops ? 1 : 0);
+}
+
 void CounterWindowTest::countStaysAtItsLongestText() {
     calling::Calvora& counter = openWindows();
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
-    counter.sec->setText(QStringLiteral("90249"));
-    counter.tickCompteur();
+    for (int i = 0; i < 90250; ++i)
+        counter.tickCompteur();
     QCOMPARE(counter.Heure->text(), QStringLiteral("25:04:10"));
-    counter.sec->setText(QStringLiteral("359998"));
+    while (counter.compteur().elapsedSeconds() < 359999)
+        counter.tickCompteur();
     counter.tickCompteur();
-    counter.tickCompteur();
-    QCOMPARE(counter.sec->text(), QStringLiteral("359999"));
+    QCOMPARE(counter.compteur().elapsedSeconds(), 359999);
     QCOMPARE(counter.Heure->text(), QStringLiteral("99:59:59"));
     counter.cmdStop->click();
     QCOMPARE(storedCalls(dir_->path()).value(0).durees, QStringLiteral("99:59:59"));

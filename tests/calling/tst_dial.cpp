@@ -6,6 +6,8 @@
 #include "calling/Agenda.h"
 #include "calling/Calvora.h"
 #include "calling/Dialer.h"
+#include "storage/Database.h"
+#include "storage/Paths.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -90,12 +92,18 @@ class DialModem : public QObject {
 
 private slots:
     void commands();
+    void dialable_data();
+    void dialable();
+    void undialableNumberIsRefused_data();
+    void undialableNumberIsRefused();
     void answerRecognised_data();
     void answerRecognised();
     void portMessages();
     void goodDial();
     void replies_data();
     void replies();
+    void dialerOutcome_data();
+    void dialerOutcome();
     void waitLetsNoEventRun();
     void portUnavailable_data();
     void portUnavailable();
@@ -104,12 +112,62 @@ private slots:
     void emptyNameGoesThrough();
     void closedCounterOpened();
     void hiddenCounterShown();
+    void secondDialDuringACallIsRefused();
 };
 
 void DialModem::commands() {
     QCOMPARE(calling::dialCommand(QStringLiteral("01 23 45")), QByteArray("ATDT 01 23 45;\r"));
     QCOMPARE(calling::dialCommand(QStringLiteral("0123")), QByteArray("ATDT 0123;\r"));
     QCOMPARE(calling::hangUpCommand(), QByteArray("ATH\r"));
+    // Only the printable characters: a carriage return would end the command early.
+    QCOMPARE(calling::dialCommand(QStringLiteral("01\r23")), QByteArray("ATDT 0123;\r"));
+    QCOMPARE(calling::dialCommand(QStringLiteral("01\r\nATH")), QByteArray("ATDT 01ATH;\r"));
+}
+
+void DialModem::dialable_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("dialable");
+    QTest::newRow("digits and blanks") << "01 23 45" << true;
+    QTest::newRow("letters and signs") << "0,1*#W" << true;
+    QTest::newRow("carriage return") << "0102\rATH" << false;
+    QTest::newRow("line feed") << "0102\n" << false;
+    QTest::newRow("tab") << "01\t02" << false;
+    QTest::newRow("delete") << "01\x7f" << false;
+}
+
+void DialModem::dialable() {
+    QFETCH(QString, number);
+    QTEST(calling::isDialable(number), "dialable");
+}
+
+void DialModem::undialableNumberIsRefused_data() {
+    QTest::addColumn<QString>("number");
+    QTest::newRow("carriage return") << "0102\rATZ";
+    QTest::newRow("line feed") << "01\n02";
+    QTest::newRow("tab") << "01\t02";
+}
+
+// A number that holds a control character (written into the directory file by another program)
+// sends nothing to the modem: the user is told, and nothing else changes.
+void DialModem::undialableNumberIsRefused() {
+    QFETCH(QString, number);
+    Dial d({}, 200, {{QStringLiteral("Martin"), number}});
+    QCOMPARE(d.agenda.Text2->text(), number);
+    const int atLoad = int(d.messages().size());
+    d.agenda.cmdComposer->click();
+
+    QCOMPARE(d.messages().size(), atLoad + 1);
+    const testing::ShownMessage& refusal = d.messages().last();
+    QCOMPARE(refusal.text, calling::undialableNumberMessage());
+    QCOMPARE(refusal.title, QStringLiteral("Numéro incorrect !..."));
+    QCOMPARE(refusal.icon, platform::Icon::Exclamation);
+    QCOMPARE(refusal.buttons, platform::Buttons::Ok);
+    QCOMPARE(d.start.presses, 0);
+    QCOMPARE(d.enabled(), Browse);
+    QVERIFY(!d.frame.communicationEnCours());
+    QCOMPARE(d.agenda.dialer().dial(number, 2, {}), calling::DialOutcome::Undialable);
+    // The port was never opened: nothing reached the modem.
+    QVERIFY(d.modem.received().isEmpty());
 }
 
 void DialModem::answerRecognised_data() {
@@ -214,10 +272,8 @@ void DialModem::replies() {
     options.silent = silent;
     // A failing row ends by the bound, kept short; a good one never reaches it.
     Dial d(options, handedOver ? 10000 : 200);
-    const calling::DialOutcome outcome = d.agenda.dialer().dial(d.agenda);
+    d.agenda.cmdComposer->click();
 
-    QCOMPARE(outcome,
-             handedOver ? calling::DialOutcome::HandedOver : calling::DialOutcome::NoAnswer);
     // The hang-up goes out either way.
     QVERIFY(d.modem.waitForCommands(2, 5s));
     QCOMPARE(d.modem.commands(),
@@ -243,6 +299,42 @@ void DialModem::replies() {
         QSerialPort after(d.modem.devicePath());
         QVERIFY(after.open(QIODevice::ReadWrite));
     }
+}
+
+void DialModem::dialerOutcome_data() {
+    replies_data();
+}
+
+// The dialer alone: a number and a port in, the outcome out; the user is asked to pick up
+// while the modem still holds the line, and the modem hangs up either way.
+void DialModem::dialerOutcome() {
+    QFETCH(bool, late);
+    QFETCH(bool, pieces);
+    QFETCH(bool, lowercase);
+    QFETCH(bool, silent);
+    QFETCH(bool, handedOver);
+    testing::FakeModemOptions options;
+    options.delay = late ? 150ms : 0ms;
+    options.inPieces = pieces;
+    options.lowercase = lowercase;
+    options.silent = silent;
+    testing::FakeModem modem(options);
+    QVERIFY2(modem.isReady(), qPrintable(modem.errorText()));
+    qputenv("CALVORA_COM3", modem.devicePath().toLocal8Bit());
+    calling::Dialer dialer;
+    dialer.setAnswerTimeout(handedOver ? 10000 : 200);
+    int commandsWhenAnswered = -1;
+    const calling::DialOutcome outcome = dialer.dial(QStringLiteral("01 23 45"), 3, [&] {
+        commandsWhenAnswered = int(modem.commands().size());
+    });
+
+    QCOMPARE(outcome, handedOver ? calling::DialOutcome::Answered : calling::DialOutcome::NoAnswer);
+    QCOMPARE(commandsWhenAnswered, handedOver ? 1 : -1);
+    QVERIFY(modem.waitForCommands(2, 5s));
+    QCOMPARE(modem.commands(),
+             (QList<QByteArray>{QByteArray("ATDT 01 23 45;\r"), QByteArray("ATH\r")}));
+    QSerialPort after(modem.devicePath());
+    QVERIFY(after.open(QIODevice::ReadWrite));
 }
 
 void DialModem::waitLetsNoEventRun() {
@@ -274,7 +366,9 @@ void DialModem::portUnavailable() {
     else
         qputenv("CALVORA_COM2", Absent.toLocal8Bit());
 
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::PortUnavailable);
+    QCOMPARE(d.agenda.dialer().dial(d.agenda.Text2->text(), 2, {}),
+             calling::DialOutcome::PortUnavailable);
+    d.agenda.cmdComposer->click();
     QCOMPARE(d.messages().size(), 1);
     const testing::ShownMessage& message = d.messages().first();
     QCOMPARE(message.text,
@@ -297,11 +391,13 @@ void DialModem::otherPort() {
     qputenv("CALVORA_COM3", d.modem.devicePath().toLocal8Bit());
     qputenv("CALVORA_COM4", Absent.toLocal8Bit());
     d.frame.port = 4;
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::PortUnavailable);
+    d.agenda.cmdComposer->click();
     QCOMPARE(d.messages().last().text, calling::portUnavailableMessage(4));
     QVERIFY(d.messages().last().text.startsWith(QStringLiteral("COM 4 n'est pas disponible. ")));
+    QCOMPARE(d.start.presses, 0);
     d.frame.port = 3;
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
+    d.agenda.cmdComposer->click();
+    QCOMPARE(d.start.presses, 1);
     QVERIFY(d.modem.waitForCommands(2, 5s));
     QCOMPARE(d.modem.commands().first(), QByteArray("ATDT 01 23 45;\r"));
 }
@@ -314,7 +410,8 @@ void DialModem::emptyNumberDoesNothing() {
     QVERIFY(d.agenda.cmdComposer->isEnabled());
     const QString before = d.enabled();
     d.agenda.cmdComposer->click();
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::NothingToDial);
+    QCOMPARE(d.agenda.dialer().dial(d.agenda.Text2->text(), 2, {}),
+             calling::DialOutcome::NothingToDial);
     QCOMPARE(d.messages().size(), atLoad);
     QVERIFY(!d.agenda.Text1->isReadOnly());
     QVERIFY(!d.agenda.Text2->isReadOnly());
@@ -341,7 +438,9 @@ void DialModem::closedCounterOpened() {
     Dial d;
     d.frame.closeChild(&d.frame.open<calling::Calvora>());
     QVERIFY(!d.frame.isOpen<calling::Calvora>());
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
+    d.agenda.cmdComposer->click();
+    QVERIFY(d.frame.communicationEnCours());
+    QVERIFY(d.frame.open<calling::Calvora>().TimerCompteur->isActive());
     QCOMPARE(d.frame.loads<calling::Calvora>(), 2);
     QCOMPARE(d.frame.open<calling::Calvora>().Dest->text(), QStringLiteral("Martin"));
     QCOMPARE(d.frame.open<calling::Calvora>().Tel->text(), QStringLiteral("01 23 45"));
@@ -352,8 +451,46 @@ void DialModem::hiddenCounterShown() {
     Dial d;
     d.frame.hideChild(&d.frame.open<calling::Calvora>());
     QVERIFY(!d.frame.open<calling::Calvora>().isVisible());
-    QCOMPARE(d.agenda.dialer().dial(d.agenda), calling::DialOutcome::HandedOver);
+    d.agenda.cmdComposer->click();
+    QCOMPARE(d.start.presses, 1);
     QVERIFY(d.frame.open<calling::Calvora>().isVisible());
+}
+
+// During a call a key in the locked name box, then "Enregistrer", enable "Composer" again; a
+// second dial is refused and the call being counted is the one stored.
+void DialModem::secondDialDuringACallIsRefused() {
+    Dial d;
+    d.agenda.cmdComposer->click();
+    QVERIFY(d.modem.waitForCommands(2, 5s));
+    calling::Calvora& compteur = d.frame.open<calling::Calvora>();
+    QVERIFY(d.frame.communicationEnCours());
+    d.frame.showChild(&d.agenda);
+    QTest::keyClick(d.agenda.Text1, Qt::Key_X);
+    QVERIFY(d.agenda.cmdEnregistrer->isEnabled());
+    d.agenda.cmdEnregistrer->click();
+    QVERIFY(d.agenda.cmdComposer->isEnabled());
+    const int before = int(d.messages().size());
+
+    d.agenda.cmdComposer->click();
+    QCOMPARE(d.messages().size(), before + 1);
+    const testing::ShownMessage& refusal = d.messages().last();
+    QCOMPARE(refusal.text, calling::callInProgressMessage());
+    QCOMPARE(refusal.title, QStringLiteral("Communication en cours !..."));
+    QCOMPARE(refusal.icon, platform::Icon::Exclamation);
+    // Nothing more went to the modem, and the first call is still the one counted.
+    QCOMPARE(d.modem.commands().size(), 2);
+    QCOMPARE(d.start.presses, 1);
+    QVERIFY(d.frame.communicationEnCours());
+    QVERIFY(compteur.TimerCompteur->isActive());
+    QCOMPARE(compteur.compteur().name(), QStringLiteral("Martin"));
+
+    compteur.tickCompteur();
+    compteur.cmdStop->click();
+    auto log = storage::Database::open(storage::callLogPath(d.folder.path()));
+    storage::Recordset calls = log->openSnapshot(QStringLiteral("SELECT * FROM Comm"));
+    QCOMPARE(calls.recordCount(), 1);
+    QCOMPARE(calls.field(QStringLiteral("Noms")).toString(), QStringLiteral("Martin"));
+    QCOMPARE(calls.field(QStringLiteral("Num")).toString(), QStringLiteral("01 23 45"));
 }
 
 QTEST_MAIN(DialModem)

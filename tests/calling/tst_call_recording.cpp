@@ -1,0 +1,406 @@
+#include "calling/CallReport.h"
+#include "common/Records.h"
+#include "storage/Database.h"
+#include "storage/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(common::Comm)
+
+namespace {
+
+// A program folder with an empty call log.
+class Folder {
+public:
+    Folder() {
+        for (const QString& sub : storage::DataFolders)
+            QDir(dir_.path()).mkpath(sub);
+        storage::createCallLog(storage::callLogPath(dir_.path()));
+        storage::createDirectory(storage::directoryPath(dir_.path()));
+        auto directory = storage::Database::open(storage::directoryPath(dir_.path()));
+        storage::Recordset agenda = directory->openTable(QStringLiteral("Agenda"));
+        agenda.addNew();
+        agenda.setField(QStringLiteral("Num"), QStringLiteral("0102030405"));
+        agenda.setField(QStringLiteral("Noms"), QStringLiteral("Dupont"));
+        agenda.update();
+    }
+    QString path() const { return dir_.path(); }
+    QString report() const { return storage::reportTextPath(dir_.path()); }
+    std::shared_ptr<storage::Database> callLog() const {
+        return storage::Database::open(storage::callLogPath(dir_.path()));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void appendBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QList<common::Comm> storedCalls(const Folder& folder) {
+    QList<common::Comm> calls;
+    auto database = folder.callLog();
+    storage::Recordset comm =
+        database->openSnapshot(QStringLiteral("SELECT * FROM Comm ORDER BY Idx"));
+    for (; !comm.eof(); comm.moveNext())
+        calls << common::commFromRecord(comm);
+    return calls;
+}
+
+// Adds a record as another program would, without its block.
+void storeRecordOnly(const Folder& folder, const common::Comm& call) {
+    auto database = folder.callLog();
+    storage::Recordset comm = database->openTable(QStringLiteral("Comm"));
+    comm.addNew();
+    comm.setField(QStringLiteral("Num"), call.Num);
+    comm.setField(QStringLiteral("Noms"), call.Noms);
+    comm.setField(QStringLiteral("Dates"), call.Dates);
+    comm.setField(QStringLiteral("Heures"), call.Heures);
+    comm.setField(QStringLiteral("Durees"), call.Durees);
+    comm.setField(QStringLiteral("Tarifs"), call.Tarifs);
+    comm.update();
+}
+
+common::Comm call(const QString& name, const QString& number) {
+    common::Comm c;
+    c.Num = number;
+    c.Noms = name;
+    c.Dates = QStringLiteral("04/01/00");
+    c.Heures = QStringLiteral("14:05:09");
+    c.Durees = QStringLiteral("00:01:05");
+    c.Tarifs = QStringLiteral("Plein");
+    return c;
+}
+
+qint64 record(calling::CallRecorder& recorder, const Folder& folder, const common::Comm& c) {
+    const calling::CallRecorder::Outcome outcome =
+        recorder.record(folder.path(), c, calling::reportEntryOf(c));
+    return outcome.recordError.isEmpty() && outcome.blockError.isEmpty() ? outcome.idx : -1;
+}
+
+bool sameCall(const common::Comm& a, const common::Comm& b) {
+    return a.Idx == b.Idx && a.Num == b.Num && a.Noms == b.Noms && a.Dates == b.Dates &&
+           a.Heures == b.Heures && a.Durees == b.Durees && a.Tarifs == b.Tarifs;
+}
+
+// What is wrong with the pair: the report file must be whole blocks, each record must have
+// exactly one block that carries its number and shows it, and each numbered block its record.
+// Empty when they agree.
+QString disagreement(const Folder& folder) {
+    const QString text = QString::fromUtf8(fileBytes(folder.report()));
+    if (!text.isEmpty() && !text.endsWith(QStringLiteral("\r\n")))
+        return QStringLiteral("the file ends inside a line");
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    if (lines.size() % 11 != 0)
+        return QStringLiteral("%1 lines: not whole blocks").arg(lines.size());
+    QMap<qint64, QStringList> blocks;
+    for (qsizetype at = 0; at < lines.size(); at += 11) {
+        const QStringList block = lines.mid(at, 11);
+        const qint64 number = calling::bannerNumber(block[0].toUtf8());
+        if (number == 0 || block[10] != calling::ReportRule)
+            return QStringLiteral("a block at line %1 is not a numbered block").arg(at);
+        if (blocks.contains(number))
+            return QStringLiteral("two blocks for call %1").arg(number);
+        blocks.insert(number, block);
+    }
+    const QList<common::Comm> calls = storedCalls(folder);
+    if (calls.size() != blocks.size())
+        return QStringLiteral("%1 records, %2 blocks").arg(calls.size()).arg(blocks.size());
+    for (const common::Comm& stored : calls) {
+        if (!blocks.contains(stored.Idx))
+            return QStringLiteral("call %1 has no block").arg(stored.Idx);
+        if (blocks[stored.Idx] !=
+            calling::reportBlockLines(calling::reportEntryOf(stored), stored.Idx))
+            return QStringLiteral("the block of call %1 shows another call").arg(stored.Idx);
+    }
+    return QString();
+}
+
+} // namespace
+
+class CallRecordingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void bannerNumber_data();
+    void bannerNumber();
+    void blockGivesBackItsCall_data();
+    void blockGivesBackItsCall();
+    void recorderStoresTheRecordAndItsNumberedBlock();
+    void recorderWithoutCallLogWritesTheBlockAlone();
+    void repairCutsABlockCutShort_data();
+    void repairCutsABlockCutShort();
+    void repairStoresTheRecordOfABlockNeverCommitted();
+    void repairAppendsTheBlocksOfLaterRecords();
+    void repairLeavesARecordTheUserDeleted();
+    void repairLeavesAFileWithoutNumbers();
+    void repairFindsNothingToDoOnAnAgreeingPair();
+    void crashAtAnyInstantOfAStop();
+};
+
+void CallRecordingTest::bannerNumber_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qint64>("number");
+    QTest::newRow("numbered") << calling::reportBanner(5).toUtf8() << qint64(5);
+    QTest::newRow("with its line end") << calling::reportBanner(42).toUtf8() + "\r\n" << qint64(42);
+    QTest::newRow("large") << calling::reportBanner(9876543210).toUtf8() << qint64(9876543210);
+    QTest::newRow("no number") << calling::reportBanner(0).toUtf8() << qint64(0);
+    QTest::newRow("not a number") << calling::ReportBanner.toUtf8() + " - Appel n\xc2\xb0 1x"
+                                  << qint64(0);
+    QTest::newRow("signed") << calling::ReportBanner.toUtf8() + " - Appel n\xc2\xb0 +3"
+                            << qint64(0);
+    QTest::newRow("not a banner") << QByteArray(" Destinataire - Appel n\xc2\xb0 7") << qint64(0);
+    QTest::newRow("empty") << QByteArray() << qint64(0);
+}
+
+void CallRecordingTest::bannerNumber() {
+    QFETCH(QByteArray, line);
+    QTEST(calling::bannerNumber(line), "number");
+}
+
+void CallRecordingTest::blockGivesBackItsCall_data() {
+    QTest::addColumn<common::Comm>("stored");
+    common::Comm full = call(QStringLiteral("Dupont, Émile"), QStringLiteral("01 02 03"));
+    full.Idx = 7;
+    QTest::newRow("full") << full;
+    common::Comm reduit = full;
+    reduit.Tarifs = QStringLiteral("Réduit");
+    reduit.Dates = QStringLiteral("25/12/24");
+    QTest::newRow("reduit") << reduit;
+    common::Comm bare = full;
+    bare.Noms = QString();
+    bare.Heures = QString();
+    bare.Tarifs = QString();
+    QTest::newRow("no name, no start, no band") << bare;
+}
+
+void CallRecordingTest::blockGivesBackItsCall() {
+    QFETCH(common::Comm, stored);
+    const calling::CallReportEntry entry = calling::reportEntryOf(stored);
+    const QStringList lines = calling::reportBlockLines(entry, stored.Idx);
+    const std::optional<common::Comm> back = calling::callOfBlock(lines, stored.Idx);
+    QVERIFY(back);
+    QVERIFY(sameCall(*back, stored));
+    QVERIFY(!calling::callOfBlock(lines.mid(0, 10), stored.Idx));
+}
+
+void CallRecordingTest::recorderStoresTheRecordAndItsNumberedBlock() {
+    Folder folder;
+    calling::CallRecorder recorder;
+    const common::Comm first = call(QStringLiteral("Dupont"), QStringLiteral("0102"));
+    QCOMPARE(record(recorder, folder, first), qint64(1));
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Martin"), QStringLiteral("0611"))),
+             qint64(2));
+    const QList<common::Comm> calls = storedCalls(folder);
+    QCOMPARE(calls.size(), 2);
+    common::Comm expected = first;
+    expected.Idx = 1;
+    QVERIFY(sameCall(calls[0], expected));
+    QCOMPARE(QString::fromUtf8(fileBytes(folder.report())).split(QStringLiteral("\r\n"))[0],
+             calling::reportBanner(1));
+    QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
+}
+
+void CallRecordingTest::recorderWithoutCallLogWritesTheBlockAlone() {
+    Folder folder;
+    QVERIFY(QFile::remove(storage::callLogPath(folder.path())));
+    calling::CallRecorder recorder;
+    const common::Comm c = call(QStringLiteral("Dupont"), QStringLiteral("0102"));
+    const calling::CallRecorder::Outcome outcome =
+        recorder.record(folder.path(), c, calling::reportEntryOf(c));
+    QCOMPARE(outcome.idx, qint64(0));
+    QVERIFY(outcome.recordError.startsWith(
+        QStringLiteral("Erreur %1 : ").arg(int(storage::EngineError::FileNotFound))));
+    QVERIFY(outcome.blockError.isEmpty());
+    QCOMPARE(fileBytes(folder.report()),
+             calling::reportBlockBytes(calling::reportBlockLines(calling::reportEntryOf(c))));
+}
+
+void CallRecordingTest::repairCutsABlockCutShort_data() {
+    QTest::addColumn<int>("kept");
+    QTest::newRow("a few bytes of the banner") << 4;
+    QTest::newRow("the banner") << 20;
+    QTest::newRow("half") << 200;
+    QTest::newRow("all but the last line end") << -1;
+}
+
+void CallRecordingTest::repairCutsABlockCutShort() {
+    QFETCH(int, kept);
+    Folder folder;
+    calling::CallRecorder recorder;
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
+             qint64(1));
+    const QByteArray whole = fileBytes(folder.report());
+    const QByteArray next = calling::reportBlockBytes(calling::reportBlockLines(
+        calling::reportEntryOf(call(QStringLiteral("Martin"), QStringLiteral("0611"))), 2));
+    appendBytes(folder.report(), next.left(kept < 0 ? next.size() - 1 : kept));
+
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY(repair.fragmentCut);
+    QVERIFY(!repair.recordRestored);
+    QCOMPARE(repair.blocksAppended, 0);
+    QVERIFY(repair.error.isEmpty());
+    QCOMPARE(fileBytes(folder.report()), whole);
+    QCOMPARE(storedCalls(folder).size(), 1);
+}
+
+void CallRecordingTest::repairStoresTheRecordOfABlockNeverCommitted() {
+    Folder folder;
+    calling::CallRecorder recorder;
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
+             qint64(1));
+    // Cut off after the block of call 2, before its record was committed.
+    common::Comm lost = call(QStringLiteral("Durand, Jean"), QStringLiteral("0499"));
+    lost.Tarifs = QStringLiteral("Réduit");
+    lost.Idx = 2;
+    QVERIFY(calling::appendReportBlock(folder.report(),
+                                       calling::reportBlockLines(calling::reportEntryOf(lost), 2)));
+    const QByteArray before = fileBytes(folder.report());
+
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY(repair.recordRestored);
+    QVERIFY(!repair.fragmentCut);
+    QCOMPARE(repair.blocksAppended, 0);
+    QVERIFY(repair.error.isEmpty());
+    const QList<common::Comm> calls = storedCalls(folder);
+    QCOMPARE(calls.size(), 2);
+    QVERIFY(sameCall(calls[1], lost));
+    QCOMPARE(fileBytes(folder.report()), before);
+    QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
+    // The next call takes the next number.
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Martin"), QStringLiteral("0611"))),
+             qint64(3));
+}
+
+void CallRecordingTest::repairAppendsTheBlocksOfLaterRecords() {
+    Folder folder;
+    calling::CallRecorder recorder;
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
+             qint64(1));
+    // Two records whose blocks could not be written (a full disk).
+    storeRecordOnly(folder, call(QStringLiteral("Martin"), QStringLiteral("0611")));
+    storeRecordOnly(folder, call(QStringLiteral("Durand"), QStringLiteral("0499")));
+    const QByteArray before = fileBytes(folder.report());
+
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QCOMPARE(repair.blocksAppended, 2);
+    QVERIFY(!repair.recordRestored);
+    QVERIFY(repair.error.isEmpty());
+    QVERIFY(fileBytes(folder.report()).startsWith(before));
+    QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
+    // Done once: a second repair finds nothing more.
+    const calling::ReportRepair again = calling::repairCallReport(folder.path());
+    QCOMPARE(again.blocksAppended, 0);
+    QVERIFY(!again.recordRestored && !again.fragmentCut);
+}
+
+void CallRecordingTest::repairLeavesARecordTheUserDeleted() {
+    Folder folder;
+    calling::CallRecorder recorder;
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
+             qint64(1));
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Martin"), QStringLiteral("0611"))),
+             qint64(2));
+    {
+        auto database = folder.callLog();
+        storage::Recordset last =
+            database->openDynaset(QStringLiteral("SELECT * FROM Comm WHERE Idx = 2"));
+        last.remove();
+    }
+    const QByteArray before = fileBytes(folder.report());
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY(!repair.recordRestored);
+    QCOMPARE(repair.blocksAppended, 0);
+    QCOMPARE(storedCalls(folder).size(), 1);
+    QCOMPARE(fileBytes(folder.report()), before);
+}
+
+void CallRecordingTest::repairLeavesAFileWithoutNumbers() {
+    Folder folder;
+    // Blocks of an older installation, and records of its own.
+    const common::Comm old = call(QStringLiteral("Ancien"), QStringLiteral("0102"));
+    appendBytes(folder.report(),
+                calling::reportBlockBytes(calling::reportBlockLines(calling::reportEntryOf(old))));
+    storeRecordOnly(folder, old);
+    storeRecordOnly(folder, old);
+    const QByteArray before = fileBytes(folder.report());
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY(!repair.recordRestored && !repair.fragmentCut);
+    QCOMPARE(repair.blocksAppended, 0);
+    QVERIFY(repair.error.isEmpty());
+    QCOMPARE(fileBytes(folder.report()), before);
+}
+
+void CallRecordingTest::repairFindsNothingToDoOnAnAgreeingPair() {
+    Folder folder;
+    const calling::ReportRepair none = calling::repairCallReport(folder.path());
+    QVERIFY(!none.recordRestored && !none.fragmentCut && none.error.isEmpty());
+    QVERIFY(!QFile::exists(folder.report()));
+    calling::CallRecorder recorder;
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
+                 qint64(i));
+    const QByteArray before = fileBytes(folder.report());
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY(!repair.recordRestored && !repair.fragmentCut && repair.error.isEmpty());
+    QCOMPARE(repair.blocksAppended, 0);
+    QCOMPARE(fileBytes(folder.report()), before);
+}
+
+// A process that stops calls in a loop is killed at many instants; each time the repair at the
+// next start finds the call either in both files or in neither, or makes the pair whole.
+void CallRecordingTest::crashAtAnyInstantOfAStop() {
+    Folder folder;
+    // The same instants from run to run, as far as the machine's pace allows.
+    QRandomGenerator random(20240611);
+    int restored = 0;
+    int cut = 0;
+    int appended = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        QProcess child;
+        child.start(QStringLiteral(STOP_LOOP), {folder.path()});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(20000));
+        QThread::usleep(random.bounded(40000));
+        child.kill();
+        QVERIFY(child.waitForFinished(20000));
+
+        const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+        QVERIFY2(repair.error.isEmpty(), qPrintable(repair.error));
+        restored += repair.recordRestored;
+        cut += repair.fragmentCut;
+        appended += repair.blocksAppended;
+        const QString wrong = disagreement(folder);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("trial %1: %2").arg(trial).arg(wrong)));
+    }
+    qInfo("%d calls after 40 kills: %d records restored, %d blocks cut, %d blocks appended",
+          int(storedCalls(folder).size()), restored, cut, appended);
+
+    // Left to finish, the loop stores every one of its calls.
+    const qsizetype before = storedCalls(folder).size();
+    QProcess child;
+    child.start(QStringLiteral(STOP_LOOP), {folder.path(), QStringLiteral("5")});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(storedCalls(folder).size(), before + 5);
+    QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
+}
+
+QTEST_GUILESS_MAIN(CallRecordingTest)
+#include "tst_call_recording.moc"
