@@ -28,19 +28,8 @@ EngineError constraintError(int extended, const QString& text, const TableSchema
     switch (extended) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_ROWID: {
-        const QString field = failedField(text);
-        if (!field.isEmpty())
-            return EngineError(EngineError::DuplicateKey,
-                               QStringLiteral("Enregistrement refusé : la valeur du champ « %1 » "
-                                              "existe déjà dans la table « %2 », dont l'index "
-                                              "interdit les doublons.")
-                                   .arg(field, tableName));
-        return EngineError(EngineError::DuplicateKey,
-                           QStringLiteral("Enregistrement refusé : il créerait un doublon dans "
-                                          "l'index de la table « %1 », qui les interdit.")
-                               .arg(tableName));
-    }
+    case SQLITE_CONSTRAINT_ROWID:
+        return duplicateKey(failedField(text), tableName);
     case SQLITE_CONSTRAINT_NOTNULL:
         return EngineError(EngineError::RequiredField,
                            QStringLiteral("Le champ « %1 » est obligatoire : il ne peut pas "
@@ -74,6 +63,19 @@ EngineError constraintError(int extended, const QString& text, const TableSchema
 }
 
 } // namespace
+
+EngineError duplicateKey(const QString& field, const QString& table) {
+    if (!field.isEmpty())
+        return EngineError(EngineError::DuplicateKey,
+                           QStringLiteral("Enregistrement refusé : la valeur du champ « %1 » "
+                                          "existe déjà dans la table « %2 », dont l'index "
+                                          "interdit les doublons.")
+                               .arg(field, table));
+    return EngineError(EngineError::DuplicateKey,
+                       QStringLiteral("Enregistrement refusé : il créerait un doublon dans "
+                                      "l'index de la table « %1 », qui les interdit.")
+                           .arg(table));
+}
 
 void noSuchTable(const QString& path, const QString& table) {
     throw EngineError(EngineError::NotADatabase,
