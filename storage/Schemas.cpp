@@ -1,5 +1,6 @@
 #include "storage/Schemas.h"
 
+#include "platform/SystemError.h"
 #include "storage/Connection.h"
 #include "storage/EngineError.h"
 #include "storage/Paths.h"
@@ -68,7 +69,7 @@ QString creationObstacle(const QString& path, const QFile& attempt) {
     if (!folder.isWritable())
         return QStringLiteral("l'écriture est refusée dans le dossier « %1 »")
             .arg(shownPath(folder.filePath()));
-    return attempt.errorString();
+    return platform::fileErrorReason(attempt);
 }
 
 void createDatabase(const QString& path, const QByteArray& schema) {
@@ -90,7 +91,11 @@ void createDatabase(const QString& path, const QByteArray& schema) {
         sqlite3_exec(connection.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     } catch (const EngineError& error) {
         removeFiles(path);
-        cannotCreate(path, error.message());
+        if (!error.reason().isEmpty())
+            cannotCreate(path, error.reason());
+        throw EngineError(EngineError::CannotCreate,
+                          QStringLiteral("Impossible de créer la base de données « %1 ». %2")
+                              .arg(shownPath(path), error.message()));
     }
 }
 

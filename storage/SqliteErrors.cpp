@@ -1,5 +1,6 @@
 #include "storage/SqliteErrors.h"
 
+#include "platform/SystemError.h"
 #include "storage/Paths.h"
 #include "storage/TableSchema.h"
 
@@ -62,6 +63,57 @@ EngineError constraintError(int extended, const QString& text, const TableSchema
         QStringLiteral("Enregistrement refusé par la base de données : %1.").arg(text));
 }
 
+// A failure of the file itself, told with the system's reason when it gave one.
+EngineError fileFailure(sqlite3* db, int rc, const QString& path) {
+    using platform::FileFailure;
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
+    QString reason = platform::systemErrorReason(systemError);
+    const QString file = shownPath(path);
+    if ((rc & 0xff) == SQLITE_FULL || platform::isDiskFull(systemError)) {
+        reason = platform::failureReason(FileFailure::DiskFull);
+        return EngineError(
+            EngineError::DiskFull,
+            QStringLiteral("Impossible d'écrire dans la base de données « %1 » : %2.")
+                .arg(file, reason),
+            reason);
+    }
+    switch (rc & 0xff) {
+    case SQLITE_IOERR:
+        if (reason.isEmpty())
+            reason = platform::failureReason(FileFailure::DiskError);
+        return EngineError(
+            EngineError::DiskError,
+            QStringLiteral("La base de données « %1 » n'a pas pu être lue ou écrite : %2.")
+                .arg(file, reason),
+            reason);
+    case SQLITE_READONLY:
+        // SQLite gives no system error here: the file was opened for reading only.
+        if (extended == SQLITE_READONLY_DBMOVED)
+            reason = QStringLiteral("le fichier a été déplacé ou supprimé");
+        else if (extended == SQLITE_READONLY_DIRECTORY)
+            reason = QStringLiteral("l'écriture est refusée dans son dossier");
+        else
+            reason = QStringLiteral("le fichier est en lecture seule ou l'écriture y est refusée");
+        return EngineError(
+            EngineError::ReadOnly,
+            QStringLiteral("Impossible d'écrire dans la base de données « %1 » : %2.")
+                .arg(file, reason),
+            reason);
+    case SQLITE_PERM:
+        reason = platform::failureReason(FileFailure::AccessDenied);
+        break;
+    default:
+        if (reason.isEmpty())
+            reason = QStringLiteral("le fichier ou son journal ne peut pas être ouvert");
+        break;
+    }
+    return EngineError(EngineError::CannotOpen,
+                       QStringLiteral("La base de données « %1 » ne peut pas être ouverte : %2.")
+                           .arg(file, reason),
+                       reason);
+}
+
 } // namespace
 
 EngineError duplicateKey(const QString& field, const QString& table) {
@@ -116,22 +168,12 @@ EngineError engineError(sqlite3* db, int rc, const QString& path, const TableSch
         return notADatabase(path);
     case SQLITE_CONSTRAINT:
         return constraintError((extended & 0xff) == SQLITE_CONSTRAINT ? extended : rc, text, table);
-    case SQLITE_CANTOPEN:
-        return EngineError(
-            EngineError::Other,
-            QStringLiteral("Le fichier « %1 » ne peut pas être ouvert.").arg(shownPath(path)));
-    case SQLITE_READONLY:
-        return EngineError(
-            EngineError::Other,
-            QStringLiteral("La base de données « %1 » est en lecture seule.").arg(shownPath(path)));
     case SQLITE_FULL:
-        return EngineError(EngineError::Other,
-                           QStringLiteral("Le disque est plein : impossible d'écrire dans « %1 ».")
-                               .arg(shownPath(path)));
     case SQLITE_IOERR:
-        return EngineError(EngineError::Other,
-                           QStringLiteral("Erreur de lecture ou d'écriture du fichier « %1 ».")
-                               .arg(shownPath(path)));
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return fileFailure(db, rc, path);
     default:
         return EngineError(
             EngineError::Other,
