@@ -63,21 +63,23 @@ EngineError constraintError(int extended, const QString& text, const TableSchema
         QStringLiteral("Enregistrement refusé par la base de données : %1.").arg(text));
 }
 
+// A write the file refused, for that reason.
+EngineError cannotWrite(int number, const QString& path, const QString& reason) {
+    return EngineError(number,
+                       QStringLiteral("Impossible d'écrire dans la base de données « %1 » : %2.")
+                           .arg(shownPath(path), reason),
+                       reason);
+}
+
 // A failure of the file itself, told with the system's reason when it gave one.
 EngineError fileFailure(sqlite3* db, int rc, const QString& path) {
     using platform::FileFailure;
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const int systemError = db ? sqlite3_system_errno(db) : 0;
     QString reason = platform::systemErrorReason(systemError);
-    const QString file = shownPath(path);
-    if ((rc & 0xff) == SQLITE_FULL || platform::isDiskFull(systemError)) {
-        reason = platform::failureReason(FileFailure::DiskFull);
-        return EngineError(
-            EngineError::DiskFull,
-            QStringLiteral("Impossible d'écrire dans la base de données « %1 » : %2.")
-                .arg(file, reason),
-            reason);
-    }
+    if ((rc & 0xff) == SQLITE_FULL || platform::isDiskFull(systemError))
+        return cannotWrite(EngineError::DiskFull, path,
+                           platform::failureReason(FileFailure::DiskFull));
     switch (rc & 0xff) {
     case SQLITE_IOERR:
         if (reason.isEmpty())
@@ -85,7 +87,7 @@ EngineError fileFailure(sqlite3* db, int rc, const QString& path) {
         return EngineError(
             EngineError::DiskError,
             QStringLiteral("La base de données « %1 » n'a pas pu être lue ou écrite : %2.")
-                .arg(file, reason),
+                .arg(shownPath(path), reason),
             reason);
     case SQLITE_READONLY:
         // SQLite gives no system error here: the file was opened for reading only.
@@ -95,23 +97,14 @@ EngineError fileFailure(sqlite3* db, int rc, const QString& path) {
             reason = QStringLiteral("l'écriture est refusée dans son dossier");
         else
             reason = QStringLiteral("le fichier est en lecture seule ou l'écriture y est refusée");
-        return EngineError(
-            EngineError::ReadOnly,
-            QStringLiteral("Impossible d'écrire dans la base de données « %1 » : %2.")
-                .arg(file, reason),
-            reason);
+        return cannotWrite(EngineError::ReadOnly, path, reason);
     case SQLITE_PERM:
-        reason = platform::failureReason(FileFailure::AccessDenied);
-        break;
+        return cannotOpen(path, platform::failureReason(FileFailure::AccessDenied));
     default:
         if (reason.isEmpty())
             reason = QStringLiteral("le fichier ou son journal ne peut pas être ouvert");
-        break;
+        return cannotOpen(path, reason);
     }
-    return EngineError(EngineError::CannotOpen,
-                       QStringLiteral("La base de données « %1 » ne peut pas être ouverte : %2.")
-                           .arg(file, reason),
-                       reason);
 }
 
 } // namespace
@@ -150,6 +143,18 @@ EngineError notADatabase(const QString& path) {
     return EngineError(EngineError::NotADatabase,
                        QStringLiteral("Le fichier « %1 » n'est pas une base de données reconnue.")
                            .arg(shownPath(path)));
+}
+
+EngineError fileNotFound(const QString& path) {
+    return EngineError(EngineError::FileNotFound,
+                       QStringLiteral("Le fichier « %1 » est introuvable.").arg(shownPath(path)));
+}
+
+EngineError cannotOpen(const QString& path, const QString& reason) {
+    return EngineError(EngineError::CannotOpen,
+                       QStringLiteral("La base de données « %1 » ne peut pas être ouverte : %2.")
+                           .arg(shownPath(path), reason),
+                       reason);
 }
 
 EngineError engineError(sqlite3* db, int rc, const QString& path, const TableSchema* table) {
