@@ -2,6 +2,7 @@
 
 #include "common/ReportFormula.h"
 #include "common/ReportTemplate.h"
+#include "platform/SystemError.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
@@ -239,7 +240,7 @@ int ReportEngine::run() {
     const auto outputFailed = [&] {
         return fail(ReportOutputNotWritten,
                     QStringLiteral("Le fichier de sortie \"%1\" ne peut pas être écrit : %2")
-                        .arg(shownPath(printFile_), out.errorString()));
+                        .arg(shownPath(printFile_), platform::fileErrorReason(out)));
     };
     if (!out.open(QIODevice::WriteOnly))
         return outputFailed();

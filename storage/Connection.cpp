@@ -4,15 +4,23 @@
 #include "storage/FrenchSql.h"
 #include "storage/SqliteErrors.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include <sqlite3.h>
 
 namespace storage::engine {
 
 Connection::Connection(const QString& path, Access access)
     : path_(path) {
-    const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                      SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, fileLayer());
+    int flags = (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                SQLITE_OPEN_NOMUTEX;
+    QByteArray name = path.toUtf8();
+    if (access == Access::AsItStands) {
+        flags |= SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &db_, flags, fileLayer());
     if (rc != SQLITE_OK) {
         const EngineError error = engineError(db_, rc, path);
         sqlite3_close_v2(db_);

@@ -12,7 +12,13 @@ namespace storage::engine {
 // on), extended result codes, the French collation and the LIKE function.
 class Connection {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    enum class Access {
+        ReadWrite,
+        ReadOnly,
+        // The file read as it stands: no lock taken, no journal read or made. For a file no
+        // other handle has open.
+        AsItStands,
+    };
 
     // Throws EngineError when SQLite cannot open the file.
     Connection(const QString& path, Access access);

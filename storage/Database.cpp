@@ -3,7 +3,6 @@
 #include "storage/Connection.h"
 #include "storage/DatabaseAccess.h"
 #include "storage/FrenchSql.h"
-#include "storage/Paths.h"
 #include "storage/SchemaReader.h"
 #include "storage/SelectText.h"
 #include "storage/SetRequest.h"
@@ -44,9 +43,7 @@ Database::~Database() = default;
 std::shared_ptr<Database> Database::open(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
-        throw EngineError(
-            EngineError::FileNotFound,
-            QStringLiteral("Le fichier « %1 » est introuvable.").arg(shownPath(path)));
+        throw engine::fileNotFound(path);
     if (!info.isFile() || info.size() == 0)
         throw engine::notADatabase(path);
 

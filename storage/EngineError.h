@@ -25,16 +25,23 @@ public:
         UnknownField = 3265,    // no field of that name or position
         Closed = 3420,          // a record set used after it was closed
         NotUpdatable = 3164,    // a field the engine fills itself (the auto-numbered key)
+        DiskFull = 3026,        // no room left on the disk for a write
+        DiskError = 3043,       // the system failed to read or write the file
+        CannotOpen = 3051,      // the file (or its journal) cannot be opened: refused, missing…
         Other = 3000,
     };
 
-    EngineError(int number, const QString& message);
+    // reason: for a failure of the file itself (a full disk, a refused access…), why it failed,
+    // as a phrase that a message naming the file in its own way can follow a colon with.
+    EngineError(int number, const QString& message, const QString& reason = {});
     int number() const { return number_; }
     const QString& message() const { return message_; }
+    const QString& reason() const { return reason_; }
 
 private:
     int number_;
     QString message_;
+    QString reason_;
 };
 
 } // namespace storage

@@ -5,6 +5,7 @@
 #include "storage/FrenchSql.h"
 #include "storage/KeyScan.h"
 #include "storage/RecordWindow.h"
+#include "storage/RecordWrite.h"
 #include "storage/SetRequest.h"
 #include "storage/SqliteErrors.h"
 #include "storage/Statement.h"
@@ -81,8 +82,8 @@ struct Recordset::Impl {
 
     Pending pending = Pending::None;
     qint64 editKey = 0;
-    std::vector<std::optional<QVariant>> values; // by table position
-    QByteArray textRead;                         // a pending text, as utf8() last gave it
+    engine::GivenFields values; // by table position
+    QByteArray textRead;        // a pending text, as utf8() last gave it
 
     sqlite3* db() const { return engine::DatabaseAccess::handle(*database); }
     const QString& path() const { return database->path(); }
@@ -379,50 +380,15 @@ struct Recordset::Impl {
         // Whatever the outcome, the pending addition or change ends here.
         const Pending was = pending;
         const qint64 key = editKey;
-        const std::vector<std::optional<QVariant>> given = values;
+        const engine::GivenFields given = values;
         dropPending();
         copy.reset();
 
-        std::vector<std::size_t> set;
-        for (std::size_t c = 0; c < given.size(); ++c)
-            if (given[c])
-                set.push_back(c);
-
-        QByteArray sql;
-        if (was == Pending::Add) {
-            if (set.empty()) {
-                sql = "INSERT INTO " + table->quoted + " DEFAULT VALUES";
-            } else {
-                QByteArray names, marks;
-                for (std::size_t i = 0; i < set.size(); ++i) {
-                    names += (i ? ", " : "") + table->fields[set[i]].quoted;
-                    marks += (i ? ", ?" : "?") + QByteArray::number(qulonglong(i + 1));
-                }
-                sql = "INSERT INTO " + table->quoted + " (" + names + ") VALUES (" + marks + ")";
-            }
-        } else if (set.empty()) {
-            sql = "UPDATE " + table->quoted + " SET rowid = rowid WHERE rowid = ?1";
-        } else {
-            QByteArray assignments;
-            for (std::size_t i = 0; i < set.size(); ++i)
-                assignments += (i ? ", " : "") + table->fields[set[i]].quoted + " = ?" +
-                               QByteArray::number(qulonglong(i + 1));
-            sql = "UPDATE " + table->quoted + " SET " + assignments + " WHERE rowid = ?" +
-                  QByteArray::number(qulonglong(set.size() + 1));
-        }
-        Statement statement(db(), sql, path());
-        for (std::size_t i = 0; i < set.size(); ++i)
-            engine::bindValue(statement.get(), int(i + 1), *given[set[i]]);
-        if (was == Pending::Edit)
-            sqlite3_bind_int64(statement.get(), int(set.size() + 1), key);
-        const int rc = sqlite3_step(statement.get());
-        if (rc != SQLITE_DONE)
-            fail(rc);
-        if (was == Pending::Edit && sqlite3_changes(db()) == 0)
-            noCurrentRecord(); // deleted through another handle meanwhile
+        const qint64 written = engine::writeRecord(
+            db(), path(), *table, given, was == Pending::Edit ? std::optional(key) : std::nullopt);
         countWrite();
         if (was == Pending::Add && keysLoaded) {
-            keys.push_back(sqlite3_last_insert_rowid(db())); // last until the set is reopened
+            keys.push_back(written); // last until the set is reopened
             // The record current before stays current; in a set that was empty, the new one is.
             if (where == Where::BofEof) {
                 where = Where::On;

@@ -21,7 +21,42 @@ bool hasTextAffinity(const QString& declared) {
            upper.contains(QLatin1String("TEXT"));
 }
 
-// The fields come from the schema the handle read when it opened: no statement runs on the file.
+namespace {
+
+// The field positions of each unique index; an index on an expression is left out.
+std::vector<std::vector<int>> uniqueIndexes(sqlite3* db, const QString& path,
+                                            const QString& table) {
+    std::vector<std::vector<int>> indexes;
+    Statement list(db, "SELECT name FROM pragma_index_list(?1) WHERE \"unique\"", path);
+    bindValue(list.get(), 1, table);
+    Statement fields(db, "SELECT cid FROM pragma_index_info(?1)", path);
+    int rc;
+    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+        bindValue(
+            fields.get(), 1,
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0))));
+        std::vector<int> positions;
+        bool plain = true;
+        int step;
+        while ((step = sqlite3_step(fields.get())) == SQLITE_ROW) {
+            const int position = sqlite3_column_int(fields.get(), 0);
+            plain = plain && position >= 0;
+            positions.push_back(position);
+        }
+        sqlite3_reset(fields.get());
+        if (step != SQLITE_DONE)
+            throw engineError(db, step, path);
+        if (plain && !positions.empty())
+            indexes.push_back(positions);
+    }
+    if (rc != SQLITE_DONE)
+        throw engineError(db, rc, path);
+    return indexes;
+}
+
+} // namespace
+
+// The fields and indexes come from the schema the handle read when it opened.
 std::shared_ptr<const TableSchema> findTable(sqlite3* db, const QString& path, TableCache& cache,
                                              const QString& name) {
     const QString lookup = name.toLower();
@@ -70,6 +105,7 @@ std::shared_ptr<const TableSchema> findTable(sqlite3* db, const QString& path, T
     if (keyFields == 1 && table->fields[std::size_t(keyField)].declared.compare(
                               QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
         table->fields[std::size_t(keyField)].recordKey = true;
+    table->uniqueIndexes = uniqueIndexes(db, path, table->name);
 
     cache.byName[lookup] = table;
     return table;

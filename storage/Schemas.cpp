@@ -1,5 +1,6 @@
 #include "storage/Schemas.h"
 
+#include "platform/SystemError.h"
 #include "storage/Connection.h"
 #include "storage/EngineError.h"
 #include "storage/Paths.h"
@@ -8,40 +9,62 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iterator>
+
 #include <sqlite3.h>
 
 namespace storage {
 
 namespace {
 
+struct TextField {
+    const char* name;
+    int size; // in characters
+    bool required;
+};
+
+// After Idx, the record's key.
+const TextField CallFields[] = {{"Num", 14, false},   {"Noms", 30, false},  {"Dates", 8, false},
+                                {"Heures", 8, false}, {"Durees", 8, false}, {"Tarifs", 6, false}};
+const TextField DirectoryFields[] = {{"Num", 14, true}, {"Noms", 30, true}};
+
 // Plain SQLite: no collation of ours appears in the schema, so any SQLite tool reads and writes
 // the files. Each text field refuses the empty text and a text longer than its size through
 // named checks, which the engine turns into its own errors.
-QByteArray textField(const char* name, int size, bool required) {
-    const QByteArray field(name);
-    const QByteArray characters = QByteArray::number(size);
-    return "    " + field + " TEXT(" + characters + ")" + (required ? " NOT NULL" : "") +
-           "\n        CONSTRAINT size_" + field + "_" + characters + " CHECK (length(" + field +
-           ") <= " + characters + ")" + "\n        CONSTRAINT empty_" + field + " CHECK (" + field +
-           " <> '')";
+QByteArray textFields(const TextField* begin, const TextField* end) {
+    QByteArray fields;
+    for (const TextField* f = begin; f != end; ++f) {
+        const QByteArray field(f->name);
+        const QByteArray characters = QByteArray::number(f->size);
+        fields += (f == begin ? "    " : ",\n    ") + field + " TEXT(" + characters + ")" +
+                  (f->required ? " NOT NULL" : "") + "\n        CONSTRAINT size_" + field + "_" +
+                  characters + " CHECK (length(" + field + ") <= " + characters + ")" +
+                  "\n        CONSTRAINT empty_" + field + " CHECK (" + field + " <> '')";
+    }
+    return fields;
 }
 
 QByteArray callLogSchema() {
     return "CREATE TABLE Comm (\n"
            "    Idx INTEGER PRIMARY KEY AUTOINCREMENT,\n" +
-           textField("Num", 14, false) + ",\n" + textField("Noms", 30, false) + ",\n" +
-           textField("Dates", 8, false) + ",\n" + textField("Heures", 8, false) + ",\n" +
-           textField("Durees", 8, false) + ",\n" + textField("Tarifs", 6, false) +
+           textFields(std::begin(CallFields), std::end(CallFields)) +
            "\n);\n"
            "CREATE UNIQUE INDEX PrimaryKey ON Comm (Idx);\n";
 }
 
 QByteArray directorySchema() {
     // Two correspondents never share a number, whatever the case of its letters.
-    return "CREATE TABLE Agenda (\n" + textField("Num", 14, true) + ",\n" +
-           textField("Noms", 30, true) +
+    return "CREATE TABLE Agenda (\n" +
+           textFields(std::begin(DirectoryFields), std::end(DirectoryFields)) +
            "\n);\n"
            "CREATE UNIQUE INDEX \"Index\" ON Agenda (Num COLLATE NOCASE);\n";
+}
+
+QStringList names(const TextField* begin, const TextField* end) {
+    QStringList list;
+    for (const TextField* f = begin; f != end; ++f)
+        list << QString::fromLatin1(f->name);
+    return list;
 }
 
 [[noreturn]] void cannotCreate(const QString& path, const QString& reason) {
@@ -68,7 +91,7 @@ QString creationObstacle(const QString& path, const QFile& attempt) {
     if (!folder.isWritable())
         return QStringLiteral("l'écriture est refusée dans le dossier « %1 »")
             .arg(shownPath(folder.filePath()));
-    return attempt.errorString();
+    return platform::fileErrorReason(attempt);
 }
 
 void createDatabase(const QString& path, const QByteArray& schema) {
@@ -90,11 +113,25 @@ void createDatabase(const QString& path, const QByteArray& schema) {
         sqlite3_exec(connection.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     } catch (const EngineError& error) {
         removeFiles(path);
-        cannotCreate(path, error.message());
+        if (!error.reason().isEmpty())
+            cannotCreate(path, error.reason());
+        throw EngineError(EngineError::CannotCreate,
+                          QStringLiteral("Impossible de créer la base de données « %1 ». %2")
+                              .arg(shownPath(path), error.message()));
     }
 }
 
 } // namespace
+
+TableLayout callLogLayout() {
+    return {QStringLiteral("Comm"), QStringList{QStringLiteral("Idx")} +
+                                        names(std::begin(CallFields), std::end(CallFields))};
+}
+
+TableLayout directoryLayout() {
+    return {QStringLiteral("Agenda"),
+            names(std::begin(DirectoryFields), std::end(DirectoryFields))};
+}
 
 void createCallLog(const QString& path) {
     createDatabase(path, callLogSchema());

@@ -1,8 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace storage {
+
+// A database's table and its fields, in their order.
+struct TableLayout {
+    QString table;
+    QStringList fields;
+};
+
+TableLayout callLogLayout();   // Comm: Idx, Num, Noms, Dates, Heures, Durees, Tarifs
+TableLayout directoryLayout(); // Agenda: Num, Noms
 
 // Creates a new, empty database file at path (never over an existing file or folder), holding
 // table Comm and its index "PrimaryKey" (the call log) or table Agenda and its index "Index"

@@ -1,5 +1,6 @@
 #include "storage/SqliteErrors.h"
 
+#include "platform/SystemError.h"
 #include "storage/Paths.h"
 #include "storage/TableSchema.h"
 
@@ -28,19 +29,8 @@ EngineError constraintError(int extended, const QString& text, const TableSchema
     switch (extended) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_ROWID: {
-        const QString field = failedField(text);
-        if (!field.isEmpty())
-            return EngineError(EngineError::DuplicateKey,
-                               QStringLiteral("Enregistrement refusé : la valeur du champ « %1 » "
-                                              "existe déjà dans la table « %2 », dont l'index "
-                                              "interdit les doublons.")
-                                   .arg(field, tableName));
-        return EngineError(EngineError::DuplicateKey,
-                           QStringLiteral("Enregistrement refusé : il créerait un doublon dans "
-                                          "l'index de la table « %1 », qui les interdit.")
-                               .arg(tableName));
-    }
+    case SQLITE_CONSTRAINT_ROWID:
+        return duplicateKey(failedField(text), tableName);
     case SQLITE_CONSTRAINT_NOTNULL:
         return EngineError(EngineError::RequiredField,
                            QStringLiteral("Le champ « %1 » est obligatoire : il ne peut pas "
@@ -73,7 +63,64 @@ EngineError constraintError(int extended, const QString& text, const TableSchema
         QStringLiteral("Enregistrement refusé par la base de données : %1.").arg(text));
 }
 
+// A write the file refused, for that reason.
+EngineError cannotWrite(int number, const QString& path, const QString& reason) {
+    return EngineError(number,
+                       QStringLiteral("Impossible d'écrire dans la base de données « %1 » : %2.")
+                           .arg(shownPath(path), reason),
+                       reason);
+}
+
+// A failure of the file itself, told with the system's reason when it gave one.
+EngineError fileFailure(sqlite3* db, int rc, const QString& path) {
+    using platform::FileFailure;
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
+    QString reason = platform::systemErrorReason(systemError);
+    if ((rc & 0xff) == SQLITE_FULL || platform::isDiskFull(systemError))
+        return cannotWrite(EngineError::DiskFull, path,
+                           platform::failureReason(FileFailure::DiskFull));
+    switch (rc & 0xff) {
+    case SQLITE_IOERR:
+        if (reason.isEmpty())
+            reason = platform::failureReason(FileFailure::DiskError);
+        return EngineError(
+            EngineError::DiskError,
+            QStringLiteral("La base de données « %1 » n'a pas pu être lue ou écrite : %2.")
+                .arg(shownPath(path), reason),
+            reason);
+    case SQLITE_READONLY:
+        // SQLite gives no system error here: the file was opened for reading only.
+        if (extended == SQLITE_READONLY_DBMOVED)
+            reason = QStringLiteral("le fichier a été déplacé ou supprimé");
+        else if (extended == SQLITE_READONLY_DIRECTORY)
+            reason = QStringLiteral("l'écriture est refusée dans son dossier");
+        else
+            reason = QStringLiteral("le fichier est en lecture seule ou l'écriture y est refusée");
+        return cannotWrite(EngineError::ReadOnly, path, reason);
+    case SQLITE_PERM:
+        return cannotOpen(path, platform::failureReason(FileFailure::AccessDenied));
+    default:
+        if (reason.isEmpty())
+            reason = QStringLiteral("le fichier ou son journal ne peut pas être ouvert");
+        return cannotOpen(path, reason);
+    }
+}
+
 } // namespace
+
+EngineError duplicateKey(const QString& field, const QString& table) {
+    if (!field.isEmpty())
+        return EngineError(EngineError::DuplicateKey,
+                           QStringLiteral("Enregistrement refusé : la valeur du champ « %1 » "
+                                          "existe déjà dans la table « %2 », dont l'index "
+                                          "interdit les doublons.")
+                               .arg(field, table));
+    return EngineError(EngineError::DuplicateKey,
+                       QStringLiteral("Enregistrement refusé : il créerait un doublon dans "
+                                      "l'index de la table « %1 », qui les interdit.")
+                           .arg(table));
+}
 
 void noSuchTable(const QString& path, const QString& table) {
     throw EngineError(EngineError::NotADatabase,
@@ -98,6 +145,18 @@ EngineError notADatabase(const QString& path) {
                            .arg(shownPath(path)));
 }
 
+EngineError fileNotFound(const QString& path) {
+    return EngineError(EngineError::FileNotFound,
+                       QStringLiteral("Le fichier « %1 » est introuvable.").arg(shownPath(path)));
+}
+
+EngineError cannotOpen(const QString& path, const QString& reason) {
+    return EngineError(EngineError::CannotOpen,
+                       QStringLiteral("La base de données « %1 » ne peut pas être ouverte : %2.")
+                           .arg(shownPath(path), reason),
+                       reason);
+}
+
 EngineError engineError(sqlite3* db, int rc, const QString& path, const TableSchema* table) {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -114,22 +173,12 @@ EngineError engineError(sqlite3* db, int rc, const QString& path, const TableSch
         return notADatabase(path);
     case SQLITE_CONSTRAINT:
         return constraintError((extended & 0xff) == SQLITE_CONSTRAINT ? extended : rc, text, table);
-    case SQLITE_CANTOPEN:
-        return EngineError(
-            EngineError::Other,
-            QStringLiteral("Le fichier « %1 » ne peut pas être ouvert.").arg(shownPath(path)));
-    case SQLITE_READONLY:
-        return EngineError(
-            EngineError::Other,
-            QStringLiteral("La base de données « %1 » est en lecture seule.").arg(shownPath(path)));
     case SQLITE_FULL:
-        return EngineError(EngineError::Other,
-                           QStringLiteral("Le disque est plein : impossible d'écrire dans « %1 ».")
-                               .arg(shownPath(path)));
     case SQLITE_IOERR:
-        return EngineError(EngineError::Other,
-                           QStringLiteral("Erreur de lecture ou d'écriture du fichier « %1 ».")
-                               .arg(shownPath(path)));
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return fileFailure(db, rc, path);
     default:
         return EngineError(
             EngineError::Other,

@@ -23,6 +23,8 @@ struct TableSchema {
     QString name;
     QByteArray quoted;
     std::vector<FieldSchema> fields;
+    // The fields (positions) of each unique index on plain fields.
+    std::vector<std::vector<int>> uniqueIndexes;
 
     // The position of the field of that name, regardless of case; -1 when none.
     int find(const QString& field) const {

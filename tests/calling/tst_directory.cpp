@@ -827,18 +827,27 @@ void DirectoryWindow::saveThenModifyChangesNewCorrespondent() {
 // must become current by itself, not through a search that finds its look-alike first.
 void DirectoryWindow::newCorrespondentCurrentBesideAnAlikeNumber() {
     Window w(QList<Correspondent>{{"Albert", "é1"}});
+    // "É1" is the number "é1" to the engine, which compares regardless of case: refused.
     w.click(QStringLiteral("cmdAjouter"));
     type(w.agenda.Text1, QStringLiteral("Zoé"));
     type(w.agenda.Text2, QStringLiteral("É1"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QCOMPARE(w.prompter().messages.size(), 1);
+    QVERIFY(w.prompter().messages.first().text.contains(QStringLiteral("Num")));
+    QCOMPARE(w.folder.stored().size(), 1);
+    // "E1" differs by its accent: stored beside it, and the next change reaches it.
+    w.click(QStringLiteral("cmdAjouter"));
+    type(w.agenda.Text1, QStringLiteral("Zoé"));
+    type(w.agenda.Text2, QStringLiteral("E1"));
     w.click(QStringLiteral("cmdEnregistrer"));
     QCOMPARE(w.folder.stored().size(), 2);
     w.click(QStringLiteral("cmdModifier"));
     w.agenda.Text1->setText(QStringLiteral("Zoé Blanc"));
     w.click(QStringLiteral("cmdEnregistrer"));
-    QCOMPARE(w.prompter().messages.size(), 0);
+    QCOMPARE(w.prompter().messages.size(), 1);
     const QList<Correspondent> stored = w.folder.stored();
     QVERIFY(stored.contains(Correspondent{"Albert", "é1"}));
-    QVERIFY(stored.contains(Correspondent{"Zoé Blanc", "É1"}));
+    QVERIFY(stored.contains(Correspondent{"Zoé Blanc", "E1"}));
     QCOMPARE(w.lines(), QStringList({"Albert", "Zoé Blanc"}));
 }
 

@@ -461,6 +461,9 @@ void TestReportEngine::reportsFailures_data() {
     QTest::newRow("output folder missing")
         << shipped << ok << ok << "Absent/Sortie.txt" << sorts << ok << 2
         << int(common::ReportOutputNotWritten) << "Sortie.txt";
+    QTest::newRow("output folder missing, told why")
+        << shipped << ok << ok << "Absent/Sortie.txt" << sorts << ok << 2
+        << int(common::ReportOutputNotWritten) << "le dossier qui doit le contenir est introuvable";
     QTest::newRow("output is a folder") << shipped << ok << ok << "." << sorts << ok << 2
                                         << int(common::ReportOutputNotWritten) << "";
     QTest::newRow("not to a file") << shipped << ok << ok << ok << sorts << ok << 1

@@ -420,6 +420,56 @@ private slots:
         QCOMPARE(errorOf([&] { set.update(); }), int(EngineError::NoEdit));
     }
 
+    // A number is unique as the engine compares it: "é1" equals "É1" under its "=" (case is
+    // ignored, accents are not), so the directory holds only one of them.
+    void numberUniqueUnderTheEnginesEquality_data() {
+        QTest::addColumn<QString>("editedNumber"); // empty: an addition
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("error");
+        QTest::newRow("added, other case") << ""
+                                           << "é1" << int(EngineError::DuplicateKey);
+        QTest::newRow("added, same") << ""
+                                     << "É1" << int(EngineError::DuplicateKey);
+        QTest::newRow("added, no accent") << ""
+                                          << "E1" << 0;
+        QTest::newRow("changed to it") << "02"
+                                       << "é1" << int(EngineError::DuplicateKey);
+        QTest::newRow("its own record") << "É1"
+                                        << "é1" << 0;
+    }
+
+    void numberUniqueUnderTheEnginesEquality() {
+        QFETCH(QString, editedNumber);
+        QFETCH(QString, number);
+        QFETCH(int, error);
+        Recordset people = db_->openTable(QStringLiteral("Agenda"));
+        add(people, {{QStringLiteral("Noms"), QStringLiteral("Élodie")},
+                     {QStringLiteral("Num"), QStringLiteral("É1")}});
+        QCOMPARE(db_->openDynaset(QStringLiteral("SELECT * FROM Agenda WHERE Num = ?"), {"é1"})
+                     .recordCount(),
+                 1);
+
+        Recordset set = db_->openDynaset(DirectoryOrder);
+        if (editedNumber.isEmpty()) {
+            set.addNew();
+            set.setField(QStringLiteral("Noms"), QStringLiteral("Autre"));
+        } else {
+            QVERIFY(set.findFirst(QStringLiteral("Num"), editedNumber));
+            set.edit();
+        }
+        set.setField(QStringLiteral("Num"), number);
+        const EngineRefusal refused = refusalOf([&] { set.update(); });
+        QCOMPARE(refused.number, error);
+        if (error)
+            QVERIFY2(refused.message.contains(QStringLiteral("Num")), qPrintable(refused.message));
+        const int added = editedNumber.isEmpty() && !error ? 1 : 0;
+        QCOMPARE(db_->openTable(QStringLiteral("Agenda")).recordCount(), 7 + added);
+        Recordset same =
+            db_->openSnapshot(QStringLiteral("SELECT Num FROM Agenda WHERE Num = ?"), {"é1"});
+        QCOMPARE(same.recordCount(), 1);
+        QCOMPARE(same.field(0).toString(), editedNumber == u"É1" ? number : QStringLiteral("É1"));
+    }
+
     void cancelledEditWritesNothing() {
         Recordset set = db_->openDynaset(DirectoryOrder);
         set.edit();
