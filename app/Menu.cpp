@@ -11,6 +11,7 @@
 #include "common/Tips.h"
 #include "common/Twips.h"
 #include "platform/Services.h"
+#include "platform/TitleBar.h"
 #include "storage/Paths.h"
 
 #include <QAbstractButton>
@@ -181,6 +182,8 @@ Menu::Menu(platform::Services& services, QWidget* parent)
     : QMainWindow(parent)
     , services_(services) {
     setObjectName(QStringLiteral("Menu"));
+    // The clock writes the caption: it stays empty until the first tick.
+    platform::keepEmptyTitleBar(this);
     setWindowIcon(QIcon(programPicture()));
 
     MDIClient = new ClientArea(this);
