@@ -245,7 +245,7 @@ void Menu::buildToolbar() {
         tool->setCheckable(true);
         tool->setAutoRaise(true);
         tool->setToolTip(buttonToolTip(button));
-        tool->setIcon(QIcon(toolbarPicture(key)));
+        tool->setIcon(toolbarIcon(key));
         tool->setIconSize(QSize(32, 32));
         // Small enough that the 21 buttons fit the window's width.
         tool->setFixedSize(38, 38);

@@ -1,12 +1,14 @@
 // Start-up benchmark: the time from process start to Calvora's main window shown, against a
-// bare Qt program that shows one window. Both run as child processes over the same display
-// platform; each is started `runs` times, alternately, and the medians are compared.
+// bare Qt program that shows one window with one line of text in the same font. Both run as
+// child processes over the same display platform; each is started `runs` times, alternately, and
+// the medians are compared.
 //
 //   startup_main [runs] [path to Calvora] [path to startup_bare]
 //
 // Calvora runs from a program folder laid out in a temporary folder (executable, templates,
-// help, an empty call log and a directory of a hundred correspondents), with its registry values
-// kept in a temporary configuration.
+// help, and the empty call log and directory the start-up creates), with its registry values kept
+// in a temporary configuration. An empty directory shows its notice at start: the main window is
+// shown by then, and the time is taken under the notice.
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
@@ -65,17 +67,6 @@ QString layOut(const QString& root, const QString& calvora) {
     ensureFile(storage::helpPath(folder));
     storage::createCallLog(storage::callLogPath(folder));
     storage::createDirectory(storage::directoryPath(folder));
-    // A directory of a hundred correspondents, as in daily use; an empty one would stop the
-    // start-up on its notice.
-    const auto directory = storage::Database::open(storage::directoryPath(folder));
-    storage::Recordset table = directory->openTable(QStringLiteral("Agenda"));
-    for (int n = 0; n < 100; ++n) {
-        table.addNew();
-        table.setField(QStringLiteral("Num"),
-                       QStringLiteral("01%1").arg(n, 8, 10, QLatin1Char('0')));
-        table.setField(QStringLiteral("Noms"), QStringLiteral("Correspondant %1").arg(n));
-        table.update();
-    }
     return executable;
 }
 
@@ -153,6 +144,6 @@ int main(int argc, char* argv[]) {
     std::printf("%-34s %10s %10s\n", "median, ms", "Calvora", "bare Qt");
     std::printf("%-34s %10.1f %10.1f\n", "process start to window shown", cw, bw);
     std::printf("%-34s %10.1f %10.1f\n", "main() to window shown", ci, bi);
-    std::printf("ratio (process start to window shown): %.2f (goal <= 2)\n", cw / bw);
+    std::printf("startup_empty ratio %.2f (process start to window shown; goal <= 1.5)\n", cw / bw);
     return 0;
 }

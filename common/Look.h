@@ -4,9 +4,20 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace common {
+
+// The fonts the windows name, mapped to fonts found on every installation. Tahoma is narrow: the
+// navigation buttons' texts only fit in a narrow face. Once per process, before any window.
+inline void substituteNamedFonts() {
+    const QStringList installed{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    for (const char* named : {"MS Sans Serif", "Arial"})
+        QFont::insertSubstitutions(QLatin1String(named), installed);
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               QStringList{QStringLiteral("Liberation Sans Narrow")} + installed);
+}
 
 // A font of the given family and size; the weight is always set, so a regular font stays regular
 // inside a bold window.
