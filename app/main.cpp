@@ -54,6 +54,8 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&translator);
 
     common::substituteNamedFonts();
+    // Menus, status line and message boxes in the windows' own face: one font to load.
+    QApplication::setFont(common::sansSerif());
 
     // Start-up timing for bench/run_startup.sh: once the main window is shown and events run
     // (after the start-up, or under the message box an empty directory shows), print the time
