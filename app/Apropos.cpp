@@ -7,6 +7,7 @@
 #include "storage/Paths.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,6 +46,25 @@ QPixmap drawnPicture() {
     painter.setBrush(QColor(0, 0, 128));
     painter.drawEllipse(QPointF(25.5, 28), 2, 2);
     return picture;
+}
+
+// The hot spot of a hand picture that points up: the middle of its topmost row of opaque
+// pixels; (-1, -1), the picture's centre, when it has none.
+QPoint fingertip(const QImage& hand) {
+    for (int y = 0; y < hand.height(); ++y) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < hand.width(); ++x) {
+            if (qAlpha(hand.pixel(x, y)) >= 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first >= 0)
+            return QPoint((first + last) / 2, y);
+    }
+    return QPoint(-1, -1);
 }
 
 } // namespace
@@ -132,10 +152,13 @@ void Apropos::load() {
              area.top() + (area.height() - outer.height()) / 2);
     }
 
-    const QPixmap picture(frame_.services().programFolder + QLatin1Char('/') + storage::CursorFile);
-    if (!picture.isNull()) {
+    const QImage hand(frame_.services().programFolder + QLatin1Char('/') + storage::CursorFile);
+    if (!hand.isNull()) {
+        const QPixmap picture = QPixmap::fromImage(hand);
         Image1->setPixmap(picture);
-        handCursor_ = QCursor(picture);
+        // The pointer clicks where the finger points, not at the picture's centre.
+        const QPoint tip = fingertip(hand);
+        handCursor_ = QCursor(picture, tip.x(), tip.y());
     }
 }
 

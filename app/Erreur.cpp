@@ -2,6 +2,7 @@
 
 #include "common/Look.h"
 #include "common/Twips.h"
+#include "platform/TitleBar.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,6 +38,8 @@ Erreur::Erreur(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Erreur"));
+    // The flash empties the title every other tick.
+    platform::keepEmptyTitleBar(this);
     setCaption(QStringLiteral("Erreur !..."));
     setModal(true);
     common::setBackground(this, QColor(255, 0, 0));

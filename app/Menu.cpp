@@ -13,6 +13,7 @@
 #include "common/Tips.h"
 #include "common/Twips.h"
 #include "platform/Services.h"
+#include "platform/TitleBar.h"
 #include "storage/Paths.h"
 
 #include <QAbstractButton>
@@ -183,6 +184,8 @@ Menu::Menu(platform::Services& services, QWidget* parent)
     : QMainWindow(parent)
     , services_(services) {
     setObjectName(QStringLiteral("Menu"));
+    // The clock writes the caption: it stays empty until the first tick.
+    platform::keepEmptyTitleBar(this);
     setWindowIcon(QIcon(programPicture()));
 
     MDIClient = new ClientArea(this);
@@ -244,7 +247,7 @@ void Menu::buildToolbar() {
         tool->setCheckable(true);
         tool->setAutoRaise(true);
         tool->setToolTip(buttonToolTip(button));
-        tool->setIcon(QIcon(toolbarPicture(key)));
+        tool->setIcon(toolbarIcon(key));
         tool->setIconSize(QSize(32, 32));
         // Small enough that the 21 buttons fit the window's width.
         tool->setFixedSize(38, 38);

@@ -1,6 +1,7 @@
 #include "app/Pictures.h"
 
 #include <QFont>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -228,6 +229,45 @@ QPixmap toolbarPicture(const QString& key) {
     else if (key == QLatin1String("selections"))
         drawSelections(p);
     return pixmap;
+}
+
+namespace {
+
+// Draws its toolbar picture when first asked for it, then serves it as a plain icon does (the
+// disabled and selected looks included).
+class DrawnIcon : public QIconEngine {
+public:
+    explicit DrawnIcon(const QString& key)
+        : key_(key) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return drawn().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const QSize full(32, 32);
+        return full.boundedTo(size) == full ? full : full.scaled(size, Qt::KeepAspectRatio);
+    }
+    QIconEngine* clone() const override { return new DrawnIcon(key_); }
+
+private:
+    const QIcon& drawn() {
+        if (drawn_.isNull())
+            drawn_ = QIcon(toolbarPicture(key_));
+        return drawn_;
+    }
+
+    QString key_;
+    QIcon drawn_;
+};
+
+} // namespace
+
+QIcon toolbarIcon(const QString& key) {
+    return QIcon(new DrawnIcon(key));
 }
 
 void paintBackground(QPainter& p, const QPoint& origin) {

@@ -13,6 +13,34 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+class ExitOnShown : public QObject {
+public:
+    ExitOnShown(QApplication* application, const QElapsedTimer& sinceStart)
+        : QObject(application)
+        , sinceStart_(sinceStart) {
+        application->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("Menu")) {
+            QTimer::singleShot(0, [this] {
+                std::printf("%lld\n", static_cast<long long>(sinceStart_.elapsed()));
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& sinceStart_;
+};
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -26,21 +54,19 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&translator);
 
     common::substituteFonts();
+    // Menus, status line and message boxes in the windows' own face: one font to load.
+    QApplication::setFont(common::sansSerif());
+
+    // Start-up timing for bench/run_startup.sh: once the main window is shown and events run
+    // (after the start-up, or under the message box an empty directory shows), print the time
+    // spent since main() began and leave.
+    if (qEnvironmentVariableIsSet("CALVORA_BENCH_EXIT_ON_SHOWN"))
+        new ExitOnShown(&application, sinceStart);
 
     auto services = platform::makeRealServices(QCoreApplication::applicationDirPath());
     const auto menu = app::demarrer(
         *services, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     if (!menu)
         return 0;
-
-    // Start-up timing for bench/run_startup.sh: once the main window is up, print the time
-    // spent since main() began and leave.
-    if (qEnvironmentVariableIsSet("CALVORA_BENCH_EXIT_ON_SHOWN")) {
-        QTimer::singleShot(0, [&sinceStart] {
-            std::printf("%lld\n", static_cast<long long>(sinceStart.elapsed()));
-            std::fflush(stdout);
-            std::_Exit(0);
-        });
-    }
     return application.exec();
 }

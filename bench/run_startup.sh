@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Calvora and the start-up benchmark, then times the start-up against a bare Qt window.
+# Builds Calvora and the start-up benchmark, then times the start-up with empty databases against
+# a bare Qt window showing one line of text in the same font: prints "startup_empty ratio R".
 #   bench/run_startup.sh [runs]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -1,7 +1,11 @@
-// The yardstick of the start-up benchmark: a bare Qt program that shows one main window and,
-// like Calvora under CALVORA_BENCH_EXIT_ON_SHOWN, prints the time since main() began and leaves.
+// The yardstick of the start-up benchmark: a bare Qt program that shows one main window with one
+// line of text in the font Calvora's windows use and, like Calvora under
+// CALVORA_BENCH_EXIT_ON_SHOWN, prints the time since main() began once it is shown and leaves.
+#include "common/Look.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -12,7 +16,11 @@ int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication application(argc, argv);
+    common::substituteFonts();
     QMainWindow window;
+    auto* line = new QLabel(QStringLiteral("Menu général"));
+    line->setFont(common::sansSerif(9.75));
+    window.setCentralWidget(line);
     window.resize(582, 540);
     window.show();
     QTimer::singleShot(0, [&sinceStart] {

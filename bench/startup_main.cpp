@@ -1,12 +1,14 @@
 // Start-up benchmark: the time from process start to Calvora's main window shown, against a
-// bare Qt program that shows one window. Both run as child processes over the same display
-// platform; each is started `runs` times, alternately, and the medians are compared.
+// bare Qt program that shows one window with one line of text in the same font. Both run as
+// child processes over the same display platform; each is started `runs` times, alternately, and
+// the medians are compared.
 //
 //   startup_main [runs] [path to Calvora] [path to startup_bare]
 //
 // Calvora runs from a program folder laid out in a temporary folder (executable, templates,
-// help, an empty call log and a directory of a hundred correspondents), with its registry values
-// kept in a temporary configuration.
+// help, and the empty call log and directory the start-up creates), with its registry values kept
+// in a temporary configuration. An empty directory shows its notice at start: the main window is
+// shown by then, and the time is taken under the notice.
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
@@ -20,6 +22,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 #include <cstdio>
 #include <vector>
 
@@ -28,7 +33,22 @@ namespace {
 struct Timing {
     double wallMs;   // process start to exit, seen from here
     double insideMs; // main() to the window shown, as the program prints it
+    double cpuMs;    // processor time of the process, user and system; steadier on a busy machine
 };
+
+// Processor time used by the children that have ended, in milliseconds.
+double childrenCpuMs() {
+#ifdef Q_OS_UNIX
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) {
+        return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+#else
+    return 0;
+#endif
+}
 
 bool copyTree(const QString& from, const QString& to) {
     if (!QFileInfo(from).isDir())
@@ -65,17 +85,6 @@ QString layOut(const QString& root, const QString& calvora) {
     ensureFile(storage::helpPath(folder));
     storage::createCallLog(storage::callLogPath(folder));
     storage::createDirectory(storage::directoryPath(folder));
-    // A directory of a hundred correspondents, as in daily use; an empty one would stop the
-    // start-up on its notice.
-    const auto directory = storage::Database::open(storage::directoryPath(folder));
-    storage::Recordset table = directory->openTable(QStringLiteral("Agenda"));
-    for (int n = 0; n < 100; ++n) {
-        table.addNew();
-        table.setField(QStringLiteral("Num"),
-                       QStringLiteral("01%1").arg(n, 8, 10, QLatin1Char('0')));
-        table.setField(QStringLiteral("Noms"), QStringLiteral("Correspondant %1").arg(n));
-        table.update();
-    }
     return executable;
 }
 
@@ -83,6 +92,7 @@ bool runOnce(const QString& program, const QProcessEnvironment& environment, Tim
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    const double cpuBefore = childrenCpuMs();
     QElapsedTimer clock;
     clock.start();
     process.start(program, {});
@@ -92,6 +102,7 @@ bool runOnce(const QString& program, const QProcessEnvironment& environment, Tim
         return false;
     }
     timing.wallMs = clock.nsecsElapsed() / 1e6;
+    timing.cpuMs = childrenCpuMs() - cpuBefore;
     bool ok = false;
     timing.insideMs = QString::fromLatin1(process.readAllStandardOutput()).trimmed().toDouble(&ok);
     return ok && process.exitCode() == 0;
@@ -134,25 +145,30 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "a program did not start and leave as expected\n");
         return 1;
     }
-    std::vector<double> calvoraWall, calvoraInside, bareWall, bareInside;
+    std::vector<double> calvoraWall, calvoraInside, calvoraCpu, bareWall, bareInside, bareCpu;
     for (int run = 0; run < runs; ++run) {
         if (!runOnce(program, environment, timing))
             return 1;
         calvoraWall.push_back(timing.wallMs);
         calvoraInside.push_back(timing.insideMs);
+        calvoraCpu.push_back(timing.cpuMs);
         if (!runOnce(bare, environment, timing))
             return 1;
         bareWall.push_back(timing.wallMs);
         bareInside.push_back(timing.insideMs);
+        bareCpu.push_back(timing.cpuMs);
     }
 
     const double cw = median(calvoraWall), bw = median(bareWall);
     const double ci = median(calvoraInside), bi = median(bareInside);
+    const double cc = median(calvoraCpu), bc = median(bareCpu);
     std::printf("runs: %d, platform: %s\n", runs,
                 qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))));
     std::printf("%-34s %10s %10s\n", "median, ms", "Calvora", "bare Qt");
     std::printf("%-34s %10.1f %10.1f\n", "process start to window shown", cw, bw);
     std::printf("%-34s %10.1f %10.1f\n", "main() to window shown", ci, bi);
-    std::printf("ratio (process start to window shown): %.2f (goal <= 2)\n", cw / bw);
+    std::printf("%-34s %10.1f %10.1f   (ratio %.2f)\n", "processor time of the process", cc, bc,
+                cc / bc);
+    std::printf("startup_empty ratio %.2f (process start to window shown; goal <= 1.5)\n", cw / bw);
     return 0;
 }

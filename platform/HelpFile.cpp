@@ -306,31 +306,94 @@ QString richText(const QString& text) {
     return text.toHtmlEscaped().replace(breakable, QStringLiteral("&nbsp;"));
 }
 
-QString topicHtml(const HelpTopic& topic) {
-    const auto inline_ = [](const QString& line) {
-        QString html;
-        for (const HelpSpan& span : splitLinks(line)) {
-            if (span.link.isEmpty()) {
-                html += richText(span.text);
-                continue;
-            }
-            const QString target = LinkScheme + QLatin1Char(':') +
-                                   QString::fromLatin1(QUrl::toPercentEncoding(span.link));
-            html += QStringLiteral("<a href=\"%1\">%2</a>").arg(target, richText(span.text));
-        }
-        return html;
+namespace {
+
+// A block of text is laid out whole before any of it shows, in a time that grows faster than its
+// length when it holds a long word. A longer paragraph or list item is shown as several blocks,
+// so that a topic of any size shows at once; the blocks below are laid out while the first show.
+constexpr qsizetype BlockLength = 2000;
+
+// Cuts a line's spans into blocks of at most BlockLength characters: after a blank in the last
+// half of a block when there is one, else where the block is full.
+QList<QList<HelpSpan>> cutIntoBlocks(const QList<HelpSpan>& spans) {
+    QList<QList<HelpSpan>> blocks(1);
+    qsizetype room = BlockLength;
+    const auto newBlock = [&] {
+        blocks.append(QList<HelpSpan>());
+        room = BlockLength;
     };
+    for (const HelpSpan& span : spans) {
+        const QStringView text(span.text);
+        qsizetype from = 0;
+        while (text.size() - from > room) {
+            const QStringView ahead = text.mid(from, room);
+            qsizetype cut = ahead.lastIndexOf(QLatin1Char(' ')) + 1;
+            if (cut < room / 2) {
+                if (room < BlockLength) {
+                    newBlock();
+                    continue;
+                }
+                cut = room;
+                if (ahead.at(cut - 1).isHighSurrogate())
+                    --cut;
+            }
+            blocks.last() << HelpSpan{ahead.left(cut).toString(), span.link};
+            from += cut;
+            newBlock();
+        }
+        if (from < text.size()) {
+            blocks.last() << HelpSpan{text.mid(from).toString(), span.link};
+            room -= text.size() - from;
+        }
+    }
+    return blocks;
+}
+
+QString spansHtml(const QList<HelpSpan>& spans) {
+    QString html;
+    for (const HelpSpan& span : spans) {
+        if (span.link.isEmpty()) {
+            html += richText(span.text);
+            continue;
+        }
+        const QString target =
+            LinkScheme + QLatin1Char(':') + QString::fromLatin1(QUrl::toPercentEncoding(span.link));
+        html += QStringLiteral("<a href=\"%1\">%2</a>").arg(target, richText(span.text));
+    }
+    return html;
+}
+
+// One paragraph ("p") or list item ("li"); the blocks it is cut into follow each other with no
+// space between them, and only the first block of an item carries the bullet.
+QString lineHtml(const QString& line, const QString& tag) {
+    const QList<QList<HelpSpan>> blocks = cutIntoBlocks(splitLinks(line));
+    QString html;
+    for (qsizetype block = 0; block < blocks.size(); ++block) {
+        QString style = QStringLiteral("white-space: pre-wrap");
+        if (block > 0)
+            style += QStringLiteral("; margin-top: 0");
+        if (block + 1 < blocks.size())
+            style += QStringLiteral("; margin-bottom: 0");
+        if (block > 0 && tag == QLatin1String("li"))
+            style += QStringLiteral("; list-style-type: none");
+        html +=
+            QStringLiteral("<%1 style=\"%2\">%3</%1>").arg(tag, style, spansHtml(blocks[block]));
+    }
+    return html;
+}
+
+} // namespace
+
+QString topicHtml(const HelpTopic& topic) {
     QString html;
     for (const HelpBlock& block : topic.blocks) {
         if (block.kind == HelpBlock::Paragraph) {
-            html += QStringLiteral("<p style=\"white-space: pre-wrap\">") +
-                    inline_(block.lines.value(0)) + QStringLiteral("</p>");
+            html += lineHtml(block.lines.value(0), QStringLiteral("p"));
             continue;
         }
         html += QStringLiteral("<ul>");
         for (const QString& item : block.lines)
-            html += QStringLiteral("<li style=\"white-space: pre-wrap\">") + inline_(item) +
-                    QStringLiteral("</li>");
+            html += lineHtml(item, QStringLiteral("li"));
         html += QStringLiteral("</ul>");
     }
     return html;

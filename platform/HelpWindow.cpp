@@ -20,6 +20,19 @@ template <typename T> T* named(T* widget, const char* name) {
     return widget;
 }
 
+// A title is shown whole up to this length, and cut with an ellipsis beyond it: the heading of
+// a topic has no use for more, and a label takes long to lay out a very long word.
+constexpr qsizetype TitleLength = 200;
+
+QString shownTitle(const QString& title) {
+    if (title.size() <= TitleLength)
+        return title;
+    qsizetype kept = TitleLength - 1;
+    if (title.at(kept - 1).isHighSurrogate())
+        --kept;
+    return title.left(kept) + QChar(0x2026);
+}
+
 const QString ChooseHint = QStringLiteral("Choisissez un mot-clé dans la liste, puis cliquez sur "
                                           "« Afficher ».");
 
@@ -148,7 +161,7 @@ void HelpWindow::showTopicAt(int topic) {
     if (topic < 0 || topic >= document_.topics.size())
         return;
     const HelpTopic& shown = document_.topics.at(topic);
-    helpTitle->setText(shown.title);
+    helpTitle->setText(shownTitle(shown.title));
     helpText->setHtml(topicHtml(shown));
     helpPages->setCurrentWidget(helpTopicPage);
     helpText->setFocus();

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(g++ make cmake qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
-          libsqlite3-dev sqlite3 libbenchmark-dev fonts-liberation fonts-dejavu-core)
+          libsqlite3-dev sqlite3 libbenchmark-dev fonts-liberation fonts-dejavu-core
+          libxcb1-dev xvfb)
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace storage {
@@ -69,10 +70,21 @@ void EnregistrerChemins(const QString& programFolder, const QString& executableN
         {QStringLiteral("File05"), etat + QStringLiteral("EtatDate.rpt")},
         {QStringLiteral("File06"), etat + QStringLiteral("EtatHeure.rpt")},
     };
-    // One opening of the key for the fifteen writes, in their order: the store is rewritten
-    // once at the end rather than at every write. A refused write is not reported.
+    // A later write replaces an earlier one of the same value: only the last text of each is
+    // written, so that a store that already holds them all is not rewritten at each start.
+    QList<QPair<QString, QString>> last;
+    for (const auto& write : writes) {
+        const auto same = std::find_if(last.begin(), last.end(),
+                                       [&](const auto& kept) { return kept.first == write.first; });
+        if (same == last.end())
+            last << write;
+        else
+            same->second = write.second;
+    }
+    // One opening of the key for all the writes: the store is rewritten once at the end rather
+    // than at every write. A refused write is not reported.
     const auto key = openKey(KeyPath);
-    for (const auto& [name, text] : writes)
+    for (const auto& [name, text] : last)
         writeLowerCase(*key, name, text);
     key->sync();
 }

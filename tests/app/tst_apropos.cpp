@@ -44,6 +44,8 @@ private slots:
     void closeBoxReleasesButton();
     void pointerOverLinksAndBackground();
     void handIconLoadedWhenPresent();
+    void handPointsWithItsFingertip_data();
+    void handPointsWithItsFingertip();
 
 private:
     // Runs the about command; inside the modal loop, hands the box to the given step, which
@@ -204,6 +206,36 @@ void TestApropos::handIconLoadedWhenPresent() {
     });
     QCOMPARE(shape, Qt::BitmapCursor);
     QVERIFY(picture);
+}
+
+void TestApropos::handPointsWithItsFingertip_data() {
+    QTest::addColumn<QImage>("hand");
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::newRow("the shipped hand")
+        << QImage(QStringLiteral(CALVORA_SOURCE_DIR "/data/HandPoin.ico")) << QPoint(13, 1);
+    QImage line(32, 32, QImage::Format_ARGB32);
+    line.fill(Qt::transparent);
+    for (int y = 4; y < 28; ++y)
+        line.setPixel(16, y, qRgb(0, 0, 0));
+    QTest::newRow("a finger one pixel wide") << line << QPoint(16, 4);
+    QImage wide = line;
+    for (int x = 20; x <= 24; ++x)
+        wide.setPixel(x, 2, qRgb(0, 0, 0));
+    QTest::newRow("a fingertip five pixels wide") << wide << QPoint(22, 2);
+}
+
+void TestApropos::handPointsWithItsFingertip() {
+    QFETCH(QImage, hand);
+    QFETCH(QPoint, hotSpot);
+    QVERIFY(!hand.isNull());
+    if (!hand.save(dir_->path() + QLatin1Char('/') + storage::CursorFile, "ICO"))
+        QSKIP("no ICO writer here");
+    QPoint shown;
+    showAndRun([&](app::Apropos* box) {
+        moveOver(box->SiteCV, QPoint(2, 2));
+        shown = box->cursor().hotSpot();
+    });
+    QCOMPARE(shown, hotSpot);
 }
 
 QTEST_MAIN(TestApropos)

@@ -1,5 +1,6 @@
 #include "app/Erreur.h"
 #include "common/Twips.h"
+#include "platform/TitleBar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +17,7 @@ private slots:
     void tickSwitchesTitle();
     void escapeDoesNotClose();
     void closeBoxUnloads();
+    void titleBarEmptyBetweenFlashes();
 };
 
 void TestErreur::flashInterval_data() {
@@ -104,6 +106,20 @@ void TestErreur::closeBoxUnloads() {
     erreur.exec();
     QVERIFY(!erreur.isVisible());
     QVERIFY(erreur.closedByBox());
+}
+
+void TestErreur::titleBarEmptyBetweenFlashes() {
+    app::Erreur erreur;
+    erreur.setCaption(QStringLiteral("Erreur de fermeture !..."));
+    erreur.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&erreur));
+    erreur.TmrFlash_Timer();
+    const std::optional<QString> text = platform::titleBarText(&erreur);
+    if (!text)
+        QSKIP("no title bar to read on this platform");
+    QCOMPARE(*text, QString());
+    erreur.TmrFlash_Timer();
+    QCOMPARE(platform::titleBarText(&erreur), QStringLiteral("Erreur de fermeture !..."));
 }
 
 QTEST_MAIN(TestErreur)

@@ -7,6 +7,7 @@
 #include "calling/CallReport.h"
 #include "calling/Calvora.h"
 #include "common/Twips.h"
+#include "platform/TitleBar.h"
 #include "storage/Paths.h"
 
 #include <QDir>
@@ -106,6 +107,7 @@ private slots:
     void caption_data();
     void caption();
     void clockTicks();
+    void titleBarEmptyBeforeFirstTick();
     void ports_data();
     void ports();
     void closeRefused();
@@ -322,6 +324,16 @@ void TestMenu::clockTicks() {
     QTRY_VERIFY_WITH_TIMEOUT(!menu_->windowTitle().isEmpty(), 10000);
     QCOMPARE(menu_->windowTitle(),
              app::menuCaption(QStringLiteral("lundi 03/01/00"), test_->clock->current.time()));
+}
+
+void TestMenu::titleBarEmptyBeforeFirstTick() {
+    QVERIFY(QTest::qWaitForWindowExposed(menu_.get()));
+    const std::optional<QString> text = platform::titleBarText(menu_.get());
+    if (!text)
+        QSKIP("no title bar to read on this platform");
+    QCOMPARE(*text, QString());
+    menu_->Timer1_Timer();
+    QCOMPARE(platform::titleBarText(menu_.get()), menu_->windowTitle());
 }
 
 void TestMenu::ports_data() {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,9 @@ private slots:
     void malformedFileShowsFrenchMessage();
     void oneWindowServesEveryRequest();
     void windowNeverBlocksTheCaller();
+    void longTopicShownInShortBlocks_data();
+    void longTopicShownInShortBlocks();
+    void longTitleCut();
 };
 
 void TestHelpViewer::showsTopicOfEachWindowKeyword_data() {
@@ -273,6 +277,64 @@ void TestHelpViewer::windowNeverBlocksTheCaller() {
     QCOMPARE(windows.first()->windowModality(), Qt::NonModal);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QTRY_VERIFY(eventsRan);
+}
+
+void TestHelpViewer::longTopicShownInShortBlocks_data() {
+    QTest::addColumn<QString>("body");
+    const QString word(2'000'000, QLatin1Char('x'));
+    QTest::newRow("a word of 2 MB") << QStringLiteral("Début ") + word + QStringLiteral(" fin.");
+    QTest::newRow("2 MB of words")
+        << QStringLiteral("mot ").repeated(500'000) + QStringLiteral("fin.");
+    QTest::newRow("a link across a cut")
+        << QString(1990, QLatin1Char('y')) + QStringLiteral(" [[Sommaire|") +
+               QString(3000, QLatin1Char('z')) + QStringLiteral("]] fin.");
+    QTest::newRow("a list item of 2 MB") << QStringLiteral("- ") + word;
+}
+
+void TestHelpViewer::longTopicShownInShortBlocks() {
+    QFETCH(QString, body);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Calvora.hlp"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("= Sommaire\n@ Sommaire\n\n%1\n").arg(body).toUtf8());
+    file.close();
+
+    HelpViewer viewer;
+    viewer.showTopic(path, QStringLiteral("Sommaire"), nullptr);
+    HelpWindow* window = viewer.window();
+    QCOMPARE(currentPage(window), QStringLiteral("helpTopicPage"));
+    // Every block is short, whatever the length of the paragraph; together they show it whole.
+    QString shown;
+    int blocks = 0;
+    for (QTextBlock block = window->helpText->document()->begin(); block.isValid();
+         block = block.next(), ++blocks) {
+        QVERIFY2(block.text().size() <= 2000, qPrintable(QString::number(block.text().size())));
+        shown += block.text();
+    }
+    QVERIFY(blocks > 1);
+    QString expected = body.startsWith(QStringLiteral("- ")) ? body.mid(2) : body;
+    expected.replace(QRegularExpression(QStringLiteral("\\[\\[Sommaire\\|([^\\]]*)\\]\\]")),
+                     QStringLiteral("\\1"));
+    QCOMPARE(shown.size(), expected.size());
+    QVERIFY(shown == expected);
+}
+
+void TestHelpViewer::longTitleCut() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Calvora.hlp"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString title = QStringLiteral("Titre") + QString(2'000'000, QLatin1Char('t'));
+    file.write(QStringLiteral("= %1\n@ Sommaire\n\nTexte.\n").arg(title).toUtf8());
+    file.close();
+
+    HelpViewer viewer;
+    viewer.showTopic(path, QStringLiteral("Sommaire"), nullptr);
+    const QString shown = viewer.window()->helpTitle->text();
+    QCOMPARE(shown.size(), 200);
+    QVERIFY(shown.startsWith(QStringLiteral("Titrettt")));
+    QVERIFY(shown.endsWith(QChar(0x2026)));
 }
 
 QTEST_MAIN(TestHelpViewer)

@@ -127,6 +127,21 @@ private slots:
         QCOMPARE(settings().value(QStringLiteral("Path")).toString(), native(p_).toLower());
     }
 
+    void nextStartLeavesTheStoreAsItIs() {
+        storage::EnregistrerChemins(p_, QStringLiteral("Calvora"));
+        const QString file = settings().fileName();
+        const QDateTime longAgo(QDate(2000, 1, 3), QTime(14, 5, 9), Qt::UTC);
+        {
+            QFile store(file);
+            QVERIFY(store.open(QIODevice::ReadWrite));
+            QVERIFY(store.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        storage::EnregistrerChemins(p_, QStringLiteral("Calvora"));
+        // Nothing changed, so nothing was written (nor synced to the disk).
+        QCOMPARE(QFileInfo(file).lastModified().toUTC(), longAgo);
+        QCOMPARE(settings().allKeys().size(), 13);
+    }
+
     void ecrireChaineLowersAndCreatesTheKey() {
         storage::EcrireChaine(QStringLiteral("Software\\Calvora\\Software"),
                               QStringLiteral("Essai"), QStringLiteral("ÀÉÎÕÜ Çà"));
