@@ -35,9 +35,12 @@ public:
     int message(const QString& text, platform::Buttons buttons, platform::Icon,
                 const QString& title) override {
         std::fprintf(stderr, "[message] %s: %s\n", qPrintable(title), qPrintable(text));
+        ++shown;
         return buttons == platform::Buttons::YesNo ? platform::AnswerYes : platform::AnswerOk;
     }
     QString input(const QString&, const QString&) override { return QString(); }
+
+    int shown = 0; // messages shown so far
 };
 
 // The test main window's host, with the real services and a prompter that never waits.
@@ -47,6 +50,8 @@ public:
         : services_(std::move(services)) {
         services_->prompter = std::make_unique<PrintingPrompter>();
     }
+
+    PrintingPrompter& prompter() { return static_cast<PrintingPrompter&>(*services_->prompter); }
     ~BenchFrame() override { deleteChildren(); }
 
     platform::Services& services() override { return *services_; }
