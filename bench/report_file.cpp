@@ -44,12 +44,6 @@ void resetPeak() {
         clear.write("5");
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Calls of every length: names of one to thirty characters, some with a comma.
 void writeReportFile(const QString& path, int blocks) {
     QFile file(path);
@@ -134,8 +128,8 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    const double command = median(commands);
-    const double yardstick = median(cats);
+    const double command = bench::median(commands);
+    const double yardstick = bench::median(cats);
     std::printf("cat to /dev/null, median of %d: %.1f ms\n", runs, yardstick);
     std::printf("report-file command (list filled, first line shown), median of %d: %.1f ms "
                 "(first %.1f ms)\n",

@@ -14,10 +14,19 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace bench {
+
+// The median of some timings.
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 // Makes the data folders and the two empty databases under a program folder.
 inline void makeProgramFolder(const QString& folder) {

@@ -98,12 +98,6 @@ bool storedWhole(const calling::Calvora& counter, const QString& report, qint64 
     return text(0) == entry.telephone && text(1) == entry.destinataire && text(2) == entry.duree;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -223,20 +217,21 @@ int main(int argc, char* argv[]) {
     sqlite3_finalize(floorInsert);
     sqlite3_close(floorDb);
 
-    const double stop = median(stops);
-    const double physical = median(floors);
+    const double stop = bench::median(stops);
+    const double physical = bench::median(floors);
     std::printf("stop to durable, median of %d: %.3f ms (min %.3f, max %.3f)\n", rounds, stop,
                 *std::min_element(stops.begin(), stops.end()),
                 *std::max_element(stops.begin(), stops.end()));
     std::printf("floor (bare insert + fsync'ed block), median: %.3f ms (min %.3f, max %.3f)\n",
                 physical, *std::min_element(floors.begin(), floors.end()),
                 *std::max_element(floors.begin(), floors.end()));
-    std::printf("engine alone (block + open + table + update), median: %.3f ms\n", median(engines));
+    std::printf("engine alone (block + open + table + update), median: %.3f ms\n",
+                bench::median(engines));
     std::vector<double> ratios;
     for (size_t i = 0; i < stops.size(); ++i)
         ratios.push_back(stops[i] / floors[i]);
     std::printf("ratio stop / floor: %.2f of the medians, %.2f median of the rounds' ratios "
                 "(goal <= 1.5)\n",
-                stop / physical, median(ratios));
+                stop / physical, bench::median(ratios));
     return 0;
 }
