@@ -14,10 +14,19 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace bench {
+
+// The median of some timings.
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 // Makes the data folders and the two empty databases under a program folder.
 inline void makeProgramFolder(const QString& folder) {
@@ -35,9 +44,12 @@ public:
     int message(const QString& text, platform::Buttons buttons, platform::Icon,
                 const QString& title) override {
         std::fprintf(stderr, "[message] %s: %s\n", qPrintable(title), qPrintable(text));
+        ++shown;
         return buttons == platform::Buttons::YesNo ? platform::AnswerYes : platform::AnswerOk;
     }
     QString input(const QString&, const QString&) override { return QString(); }
+
+    int shown = 0; // messages shown so far
 };
 
 // The test main window's host, with the real services and a prompter that never waits.
@@ -47,6 +59,8 @@ public:
         : services_(std::move(services)) {
         services_->prompter = std::make_unique<PrintingPrompter>();
     }
+
+    PrintingPrompter& prompter() { return static_cast<PrintingPrompter&>(*services_->prompter); }
     ~BenchFrame() override { deleteChildren(); }
 
     platform::Services& services() override { return *services_; }

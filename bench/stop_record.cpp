@@ -1,5 +1,6 @@
 // Time from the counter's Stop to the call being durable (its call-log record stored and its
-// block appended to the call-report file), against the physical floor of the same work.
+// block appended to the call-report file), against the physical floor of the same work. A stop
+// that did not store both (or showed a failure) voids the run: its time would be no stop's.
 //
 // The call log holds 1,000,000 calls. Each round times one Stop of a real counter window,
 // then the floor: one bare SQLite insert of the same row (synchronous=FULL, the journal mode
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -73,10 +75,27 @@ void fillCallLog(const QString& path, int calls) {
     sqlite3_close(db);
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// The stop appended exactly its call's block to the report file, and the record that block
+// names is in the call log with the call's values.
+bool storedWhole(const calling::Calvora& counter, const QString& report, qint64 before,
+                 sqlite3_stmt* storedCall) {
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(before))
+        return false;
+    const QByteArray appended = file.readAll();
+    const qint64 idx = calling::bannerNumber(appended.left(appended.indexOf('\n')));
+    const calling::CallReportEntry entry = counter.compteur().reportEntry();
+    if (idx == 0 || appended != calling::reportBlockBytes(calling::reportBlockLines(entry, idx)))
+        return false;
+    sqlite3_reset(storedCall);
+    sqlite3_bind_int64(storedCall, 1, idx);
+    if (sqlite3_step(storedCall) != SQLITE_ROW)
+        return false;
+    const auto text = [storedCall](int column) {
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(storedCall, column)));
+    };
+    return text(0) == entry.telephone && text(1) == entry.destinataire && text(2) == entry.duree;
 }
 
 } // namespace
@@ -127,7 +146,14 @@ int main(int argc, char* argv[]) {
     const QString floorReport = folder.filePath(QStringLiteral("ReportText/floor.txt"));
 
     bench::BenchFrame frame(platform::makeRealServices(folder.path()));
+    // As at start-up: the directory first, the counter beneath it.
+    frame.open<calling::Agenda>();
     calling::Calvora& counter = frame.open<calling::Calvora>();
+    const QString report = storage::reportTextPath(folder.path());
+    sqlite3_stmt* storedCall = nullptr;
+    check(sqlite3_prepare_v2(floorDb, "SELECT Num, Noms, Durees FROM Comm WHERE Idx = ?", -1,
+                             &storedCall, nullptr),
+          floorDb, "prepare");
 
     std::vector<double> stops;
     std::vector<double> engines;
@@ -142,9 +168,19 @@ int main(int argc, char* argv[]) {
         for (int tick = 0; tick < 3; ++tick)
             counter.tickCompteur();
 
+        const qint64 reportBefore = QFileInfo(report).size();
+        const int messagesBefore = frame.prompter().shown;
         timer.start();
         counter.cmdStop->click();
         stops.push_back(timer.nsecsElapsed() / 1e6);
+        if (!storedWhole(counter, report, reportBefore, storedCall) ||
+            frame.prompter().shown != messagesBefore) {
+            std::fprintf(stderr,
+                         "round %d: the stop did not store its record and its block; "
+                         "the timings are void\n",
+                         round);
+            return 1;
+        }
 
         // The floor: the same row and the same block, nothing else.
         const QStringList lines = calling::reportBlockLines(
@@ -181,23 +217,25 @@ int main(int argc, char* argv[]) {
         }
         engines.push_back(timer.nsecsElapsed() / 1e6);
     }
+    sqlite3_finalize(storedCall);
     sqlite3_finalize(floorInsert);
     sqlite3_close(floorDb);
 
-    const double stop = median(stops);
-    const double physical = median(floors);
+    const double stop = bench::median(stops);
+    const double physical = bench::median(floors);
     std::printf("stop to durable, median of %d: %.3f ms (min %.3f, max %.3f)\n", rounds, stop,
                 *std::min_element(stops.begin(), stops.end()),
                 *std::max_element(stops.begin(), stops.end()));
     std::printf("floor (bare insert + fsync'ed block), median: %.3f ms (min %.3f, max %.3f)\n",
                 physical, *std::min_element(floors.begin(), floors.end()),
                 *std::max_element(floors.begin(), floors.end()));
-    std::printf("engine alone (block + open + table + update), median: %.3f ms\n", median(engines));
+    std::printf("engine alone (block + open + table + update), median: %.3f ms\n",
+                bench::median(engines));
     std::vector<double> ratios;
     for (size_t i = 0; i < stops.size(); ++i)
         ratios.push_back(stops[i] / floors[i]);
     std::printf("ratio stop / floor: %.2f of the medians, %.2f median of the rounds' ratios "
                 "(goal <= 1.5)\n",
-                stop / physical, median(ratios));
+                stop / physical, bench::median(ratios));
     return 0;
 }

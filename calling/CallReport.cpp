@@ -13,9 +13,11 @@
 #include <limits>
 #include <optional>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -376,32 +378,6 @@ ReportRepair repairCallReport(const QString& programFolder) {
     return repair;
 }
 
-QStringList reportItems(const QString& text) {
-    QStringList items;
-    const qsizetype size = text.size();
-    qsizetype lineStart = 0;
-    while (lineStart < size) {
-        qsizetype lineEnd = lineStart;
-        while (lineEnd < size && text[lineEnd] != QLatin1Char('\r') &&
-               text[lineEnd] != QLatin1Char('\n'))
-            ++lineEnd;
-        const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
-        for (QStringView item : line.split(QLatin1Char(','))) {
-            qsizetype first = 0;
-            while (first < item.size() && item[first] == QLatin1Char(' '))
-                ++first;
-            items << item.mid(first).toString();
-        }
-        // One line end: CR LF, LF or a lone CR.
-        lineStart = lineEnd;
-        if (lineStart < size && text[lineStart] == QLatin1Char('\r'))
-            ++lineStart;
-        if (lineStart < size && text[lineStart] == QLatin1Char('\n'))
-            ++lineStart;
-    }
-    return items;
-}
-
 namespace {
 
 // Windows-1252 from 0x80 to 0x9F; the other bytes are their Latin-1 code points. The five
@@ -429,6 +405,154 @@ bool fromUtf8(QByteArrayView bytes, QString& text) {
 }
 
 } // namespace
+
+namespace {
+
+// For a large buffer filled at once: on Linux, asks for 2 MB pages, so that filling it takes a
+// few page faults instead of one every 4 kB (each costly, the more so in a virtual machine).
+void preferLargePages(void* data, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr Large = 2 * 1024 * 1024;
+    const quintptr begin = (quintptr(data) + Large - 1) & ~(Large - 1);
+    const quintptr end = (quintptr(data) + size) & ~(Large - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
+// Where the next byte that ends an item, ends a line or is not ASCII lies, from at on; size
+// when there is none. Eight bytes at a time: most of a report file is plain ASCII.
+qsizetype nextSpecialByte(const char* data, qsizetype at, qsizetype size) {
+    constexpr quint64 Ones = 0x0101010101010101ull;
+    constexpr quint64 Highs = 0x8080808080808080ull;
+    // A byte of the word equal to c shows as its high bit in hasByte(word, c).
+    const auto hasByte = [](quint64 word, unsigned char c) {
+        const quint64 x = word ^ (Ones * c);
+        return (x - Ones) & ~x & Highs;
+    };
+    while (at + 8 <= size) {
+        quint64 word;
+        std::memcpy(&word, data + at, 8);
+        if ((word & Highs) | hasByte(word, '\r') | hasByte(word, '\n') | hasByte(word, ','))
+            break;
+        at += 8;
+    }
+    while (at < size) {
+        const auto c = static_cast<unsigned char>(data[at]);
+        if (c >= 0x80 || c == '\r' || c == '\n' || c == ',')
+            return at;
+        ++at;
+    }
+    return size;
+}
+
+// One line of the text.
+struct TextLine {
+    qsizetype end = 0;   // where its line end begins
+    qsizetype next = 0;  // where the next line begins
+    qsizetype items = 1; // one more than its commas
+    bool ascii = true;   // nothing but ASCII in it
+};
+
+TextLine readLine(const char* data, qsizetype start, qsizetype size) {
+    TextLine line;
+    qsizetype at = start;
+    for (;;) {
+        at = nextSpecialByte(data, at, size);
+        if (at == size || data[at] == '\r' || data[at] == '\n')
+            break;
+        if (data[at] == ',')
+            ++line.items;
+        else
+            line.ascii = false;
+        ++at;
+    }
+    line.end = at;
+    // One line end: CR LF, LF or a lone CR.
+    if (at < size && data[at] == '\r')
+        ++at;
+    if (at < size && data[at] == '\n')
+        ++at;
+    line.next = at;
+    return line;
+}
+
+// Item number k of a line that starts at start, as text: blanks at its start dropped, the
+// line's own encoding. Commas and blanks are single bytes in both encodings.
+QString lineItem(const char* data, qsizetype start, const TextLine& line, qsizetype k) {
+    const QByteArrayView text(data + start, line.end - start);
+    qsizetype first = 0;
+    for (; k > 0; --k)
+        first = text.indexOf(',', first) + 1;
+    qsizetype last = text.indexOf(',', first);
+    if (last < 0)
+        last = text.size();
+    while (first < last && text[first] == ' ')
+        ++first;
+    const QByteArrayView item = text.sliced(first, last - first);
+    return line.ascii || text.isValidUtf8() ? QString::fromUtf8(item) : fromWindows1252(item);
+}
+
+} // namespace
+
+ReportItems::ReportItems(QByteArray bytes)
+    : bytes_(std::move(bytes)) {
+    const char* const data = bytes_.constData();
+    const qsizetype size = bytes_.size();
+    for (qsizetype start = 0, line = 0; start < size; ++line) {
+        if (line % LinesPerMark == 0)
+            marks_.push_back({start, count_});
+        const TextLine read = readLine(data, start, size);
+        count_ += read.items;
+        start = read.next;
+    }
+}
+
+QString ReportItems::at(qsizetype i) const {
+    // The last mark at or before the item, then line by line.
+    const auto mark =
+        std::upper_bound(marks_.begin(), marks_.end(), i,
+                         [](qsizetype item, const Mark& m) { return item < m.firstItem; }) -
+        1;
+    const char* const data = bytes_.constData();
+    qsizetype first = mark->firstItem;
+    for (qsizetype start = mark->lineStart;;) {
+        const TextLine line = readLine(data, start, bytes_.size());
+        if (i < first + line.items)
+            return lineItem(data, start, line, i - first);
+        first += line.items;
+        start = line.next;
+    }
+}
+
+void ReportItems::forEach(const std::function<bool(const QString&)>& take) const {
+    const char* const data = bytes_.constData();
+    for (qsizetype start = 0; start < bytes_.size();) {
+        const TextLine line = readLine(data, start, bytes_.size());
+        for (qsizetype k = 0; k < line.items; ++k) {
+            if (!take(lineItem(data, start, line, k)))
+                return;
+        }
+        start = line.next;
+    }
+}
+
+QStringList ReportItems::toList() const {
+    QStringList items;
+    items.reserve(size());
+    forEach([&items](const QString& item) {
+        items << item;
+        return true;
+    });
+    return items;
+}
+
+QStringList reportItems(const QString& text) {
+    return ReportItems(text.toUtf8()).toList();
+}
 
 QString decodeReportText(const QByteArray& bytes) {
     QString text;
@@ -465,14 +589,22 @@ ReportFileItems readReportFile(const QString& path) {
         result.error = file.errorString();
         return result;
     }
-    const QByteArray bytes = file.readAll();
+    if (file.size() >= qint64(0x7fffffff)) {
+        result.status = ReportFileItems::Unreadable;
+        result.error = QString::fromLocal8Bit(std::strerror(EFBIG));
+        return result;
+    }
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    preferLargePages(bytes.data(), std::size_t(bytes.size()));
+    const qint64 read = file.read(bytes.data(), bytes.size());
+    bytes.truncate(std::max<qint64>(read, 0));
     if (file.error() != QFileDevice::NoError) {
         result.status = ReportFileItems::Unreadable;
         result.error = file.errorString();
         return result;
     }
     result.status = ReportFileItems::Read;
-    result.items = reportItems(decodeReportText(bytes));
+    result.items = ReportItems(std::move(bytes));
     return result;
 }
 

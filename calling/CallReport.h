@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace storage {
 class Database;
@@ -101,13 +103,45 @@ struct ReportRepair {
 // that holds no numbered block (none yet, or written by an older installation) is left alone.
 ReportRepair repairCallReport(const QString& programFolder);
 
-// The items of a call-report text, in order: an item ends at a comma or at the end of a line,
-// blanks at its start are dropped, an empty line gives one empty item. Quotation marks and blanks
-// at the end of an item are kept as they stand. Line ends may be CR LF, LF or CR.
+// The items of a call-report file, read by the file's reading rule: an item ends at a comma or
+// at the end of a line, blanks at its start are dropped, an empty line gives one empty item.
+// Quotation marks and blanks at the end of an item are kept as they stand. Line ends may be
+// CR LF, LF or CR. The text is UTF-8, or Windows-1252 for each line that is not valid UTF-8
+// (lines written by an older installation, before or among the blocks appended since).
+//
+// The file's bytes are kept with where every sixteenth line starts: an item becomes text only
+// when it is asked for, so that a file of a million lines takes little more than its own size.
+class ReportItems {
+public:
+    ReportItems() = default;
+    explicit ReportItems(QByteArray bytes);
+
+    qsizetype size() const { return count_; }
+    bool isEmpty() const { return count_ == 0; }
+    // Item i, 0 <= i < size(): found from the nearest mark, a few lines before it.
+    QString at(qsizetype i) const;
+    // "" beyond the last item.
+    QString value(qsizetype i) const { return i >= 0 && i < size() ? at(i) : QString(); }
+    // Each item in order, until take returns false.
+    void forEach(const std::function<bool(const QString&)>& take) const;
+    QStringList toList() const;
+
+private:
+    // Where every LinesPerMark-th line starts, and the number of its first item.
+    static constexpr int LinesPerMark = 16;
+    struct Mark {
+        qsizetype lineStart;
+        qsizetype firstItem;
+    };
+    QByteArray bytes_;
+    qsizetype count_ = 0;
+    std::vector<Mark> marks_;
+};
+
+// The items of a text, by the reading rule above.
 QStringList reportItems(const QString& text);
 
-// The file's bytes as text: UTF-8, or Windows-1252 for each line that is not valid UTF-8 (lines
-// written by an older installation, before or among the blocks appended since).
+// The file's bytes as text: UTF-8, or Windows-1252 for each line that is not valid UTF-8.
 QString decodeReportText(const QByteArray& bytes);
 
 // The call-report file read back into its items.
@@ -115,10 +149,10 @@ struct ReportFileItems {
     enum Status {
         Read,       // items holds the whole file
         Missing,    // no such file
-        Unreadable, // it exists but could not be read (a folder, no permission...)
+        Unreadable, // it exists but could not be read (a folder, no permission, too large...)
     };
     Status status = Missing;
-    QStringList items;
+    ReportItems items;
     QString error; // the system's reason when Unreadable
 };
 ReportFileItems readReportFile(const QString& path);

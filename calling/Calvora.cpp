@@ -2,6 +2,7 @@
 
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
+#include "common/BusyCursor.h"
 #include "common/DefaultButton.h"
 #include "common/Look.h"
 #include "common/MainFrame.h"
@@ -12,10 +13,11 @@
 #include "platform/Services.h"
 #include "storage/Paths.h"
 
+#include <QAbstractListModel>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 
@@ -68,6 +70,29 @@ QWidget* makePanel(QWidget* parent, const char* name) {
 }
 
 } // namespace
+
+// A line is made from the file's bytes only when the list draws it.
+class Calvora::ReportItemsModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setItems(ReportItems items) {
+        beginResetModel();
+        items_ = std::move(items);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(items_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= items_.size())
+            return QVariant();
+        return items_.at(index.row());
+    }
+
+private:
+    ReportItems items_;
+};
 
 Calvora::Calvora(common::MainFrame& frame, QWidget* parent)
     : ChildWindow(parent)
@@ -222,10 +247,13 @@ void Calvora::build() {
     Label29->setFont(arial(10.5));
     common::setBackground(Label29, LightYellow);
     Label29->setAlignment(Qt::AlignCenter);
-    List1 = new QListWidget(Picture4);
+    List1 = new QListView(Picture4);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    List1->setSortingEnabled(false);
+    // One line's height for all: a list of a million lines is laid out without measuring each.
+    List1->setUniformItemSizes(true);
+    reportItems_ = new ReportItemsModel(List1);
+    List1->setModel(reportItems_);
     common::placeTwips(List1, 375, 375, 4995, 3180);
     cmdImprime = make<QPushButton>(Picture4, "cmdImprime", QStringLiteral("&Sortie papier"));
     cmdImprime->setFont(common::sansSerif(9.75));
@@ -428,21 +456,26 @@ void Calvora::showWriteFailure(const QString& what, const QString& path, const Q
 
 void Calvora::onImprime() {
     platform::Services& services = frame_.services();
-    const ReportFileItems file = readReportFile(storage::reportTextPath(services.programFolder));
-    if (file.status == ReportFileItems::Missing) {
+    ReportFileItems::Status status;
+    {
+        const common::BusyCursor busy;
+        const ReportFileItems file =
+            readReportFile(storage::reportTextPath(services.programFolder));
+        status = file.status;
+        if (status == ReportFileItems::Read) {
+            // A refused line ends the printout; what was printed still goes out.
+            file.items.forEach(
+                [&services](const QString& item) { return services.printer->printLine(item, 3); });
+            services.printer->endDocument();
+        }
+    }
+    if (status == ReportFileItems::Missing) {
         services.prompter->message(
             QStringLiteral("Aucun enregistrement trouvés.") + common::SautLigne +
                 QStringLiteral("Appuyez sur [OK] pour revenir au répertoire.") + common::SautLigne +
                 common::SautLigne,
             platform::Buttons::Ok, platform::Icon::Exclamation,
             QStringLiteral("Erreur d'impression"));
-    } else if (file.status == ReportFileItems::Read) {
-        // A refused line ends the printout; what was printed still goes out.
-        for (const QString& item : file.items) {
-            if (!services.printer->printLine(item, 3))
-                break;
-        }
-        services.printer->endDocument();
     }
     frame_.hideChild(this);
     frame_.setButtonValue(common::ToolButton::Agenda, 1);
@@ -457,11 +490,11 @@ ReportFileItems::Status Calvora::afficherFichierRapport(bool remettreCompteur) {
         Heure->setText(QStringLiteral("00:00:00"));
     }
     bringForward(Picture4);
-    List1->clear();
-    const ReportFileItems file =
-        readReportFile(storage::reportTextPath(frame_.services().programFolder));
+    const common::BusyCursor busy;
+    reportItems_->setItems(ReportItems());
+    ReportFileItems file = readReportFile(storage::reportTextPath(frame_.services().programFolder));
     // An unreadable file leaves the list empty, without a message.
-    List1->addItems(file.items);
+    reportItems_->setItems(std::move(file.items));
     return file.status;
 }
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QTimer;
 
@@ -59,7 +59,7 @@ public:
     QWidget* Picture2 = nullptr; // counter panel
     QWidget* Picture3 = nullptr; // call report panel
     QWidget* Picture4 = nullptr; // report-file content panel
-    QListWidget* List1 = nullptr;
+    QListView* List1 = nullptr;  // over the report file's items
 
     // The rest of the window.
     QPushButton* cmdAide = nullptr;
@@ -121,6 +121,9 @@ private:
 
     common::MainFrame& frame_;
     CallCounter compteur_;
+    // The report file's items that List1 shows.
+    class ReportItemsModel;
+    ReportItemsModel* reportItems_ = nullptr;
     // Keeps the call log open from one stop to the next; released with the window.
     CallRecorder recorder_;
 };

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QApplication>
+#include <QGuiApplication>
 
 namespace common {
 
-// Shows the busy cursor over the whole program while it lives: for a command that may keep the
-// window busy for a noticeable time. End it before showing a message, which waits for the user.
+// The busy cursor over the whole program while it lives: for a command that can run long
+// enough for the user to wonder whether it was taken (half a second or more). Let it go before
+// a message box waits for the user.
 class BusyCursor {
 public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };

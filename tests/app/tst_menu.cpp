@@ -12,7 +12,7 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -772,16 +772,28 @@ void TestMenu::reportFileContent_data() {
 void TestMenu::reportFileContent() {
     QFETCH(bool, fromMenu);
     const QString path = storage::reportTextPath(dir_->path());
+    calling::Calvora& counter = menu_->open<calling::Calvora>();
+    // The list shows an earlier file's line.
+    {
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("ancienne ligne\r\n");
+    }
+    counter.afficherFichierRapport(false);
+    const QAbstractItemModel& list = *counter.List1->model();
+    QCOMPARE(list.rowCount(), 1);
+    QVERIFY(QFile::remove(path));
+    const auto line = [&list](int row) {
+        return list.index(row, 0).data().toString();
+    };
     for (const QString& name : {QStringLiteral("Dupont"), QStringLiteral("Durand, Jean")})
         QVERIFY(calling::appendReportBlock(
             path, calling::reportBlockLines({QStringLiteral("0102"), name,
                                              QStringLiteral("LUNDI 14/12/26"),
                                              QStringLiteral("10:00:00"), QStringLiteral("00:01:00"),
                                              QStringLiteral("Tarif Plein")})));
-    calling::Calvora& counter = menu_->open<calling::Calvora>();
     counter.Label30->setText(QStringLiteral("Tarif Plein"));
     counter.Heure->setText(QStringLiteral("00:01:00"));
-    counter.List1->addItem(QStringLiteral("ancienne ligne"));
 
     if (fromMenu)
         menu_->mnuContenu->trigger();
@@ -791,12 +803,12 @@ void TestMenu::reportFileContent() {
     QCOMPARE(menu_->buttonValue(common::ToolButton::Contenu), 1);
     QVERIFY(test_->prompter->messages.isEmpty());
     // Eleven items a block, and one more where the name's comma splits its line.
-    QCOMPARE(counter.List1->count(), 23);
-    QVERIFY(counter.List1->item(0)->text().startsWith(QStringLiteral("CALVORA - ")));
-    QCOMPARE(counter.List1->item(2)->text(), QStringLiteral("Téléphone    ============> 0102"));
-    QCOMPARE(counter.List1->item(14)->text(), QStringLiteral("Destinataire ============> Durand"));
-    QCOMPARE(counter.List1->item(15)->text(), QStringLiteral("Jean"));
-    QCOMPARE(counter.List1->item(1)->text(), QString());
+    QCOMPARE(list.rowCount(), 23);
+    QVERIFY(line(0).startsWith(QStringLiteral("CALVORA - ")));
+    QCOMPARE(line(2), QStringLiteral("Téléphone    ============> 0102"));
+    QCOMPARE(line(14), QStringLiteral("Destinataire ============> Durand"));
+    QCOMPARE(line(15), QStringLiteral("Jean"));
+    QCOMPARE(line(1), QString());
     const QObjectList panels = counter.Picture4->parentWidget()->children();
     QVERIFY(panels.indexOf(counter.Picture4) > panels.indexOf(counter.Picture2));
     QVERIFY(panels.indexOf(counter.Picture4) > panels.indexOf(counter.Picture3));
@@ -822,7 +834,7 @@ void TestMenu::reportFileMissing() {
     QCOMPARE(shown.title, QStringLiteral("Erreur de lecture !..."));
     QCOMPARE(shown.icon, platform::Icon::Exclamation);
     QCOMPARE(shown.buttons, platform::Buttons::Ok);
-    QCOMPARE(counter.List1->count(), 0);
+    QCOMPARE(counter.List1->model()->rowCount(), 0);
     QCOMPARE(menu_->buttonValue(common::ToolButton::Agenda), 1);
     QCOMPARE(menu_->buttonValue(common::ToolButton::Contenu), 1);
     QVERIFY(menu_->open<calling::Agenda>().isVisible());

@@ -6,6 +6,7 @@
 #include "app/Menu.h"
 #include "app/StartUp.h"
 #include "calling/Agenda.h"
+#include "calling/CallReport.h"
 #include "calling/Calvora.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
@@ -119,6 +120,12 @@ void TestRoad::oneCallFromComposerToTheCallLog() {
     QCOMPARE(calls.field(QStringLiteral("Heures")).toString(), QStringLiteral("10:00:00"));
     QCOMPARE(calls.field(QStringLiteral("Durees")).toString(), QStringLiteral("00:00:03"));
     QCOMPARE(calls.field(QStringLiteral("Tarifs")).toString(), QStringLiteral("Plein"));
+    // The block names its record, and the next start finds the pair whole.
+    QCOMPARE(calling::bannerNumber(block.left(block.indexOf('\n'))),
+             calls.field(QStringLiteral("Idx")).toLongLong());
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY(!repair.fragmentCut && !repair.recordRestored && repair.error.isEmpty());
+    QCOMPARE(repair.blocksAppended, 0);
 
     // After the stop, quitting asks, and "Oui" ends the program.
     test.prompter->answers << platform::AnswerYes;

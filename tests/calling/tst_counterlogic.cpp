@@ -39,6 +39,7 @@ private slots:
     void decodeFallsBackToWindows1252();
     void decodeOldFileWithNewBlocks();
     void readFileStatuses();
+    void itemsFoundByNumber();
     void counterCountsTicks_data();
     void counterCountsTicks();
     void counterFollowsTheBand();
@@ -339,8 +340,8 @@ void CounterLogicTest::decodeFallsBackToWindows1252() {
     file.close();
     const calling::ReportFileItems read = calling::readReportFile(path);
     QCOMPARE(read.status, calling::ReportFileItems::Read);
-    QCOMPARE(read.items, (QStringList{QStringLiteral("Téléphone    ============> 0123"),
-                                      QStringLiteral("Libellé ==> Tarif Réduit")}));
+    QCOMPARE(read.items.toList(), (QStringList{QStringLiteral("Téléphone    ============> 0123"),
+                                               QStringLiteral("Libellé ==> Tarif Réduit")}));
 }
 
 // A file begun by an older installation in Windows-1252 and appended to since in UTF-8.
@@ -371,6 +372,44 @@ void CounterLogicTest::readFileStatuses() {
     const calling::ReportFileItems folder = calling::readReportFile(path);
     QCOMPARE(folder.status, calling::ReportFileItems::Unreadable);
     QVERIFY(!folder.error.isEmpty());
+}
+
+// Any item is found from the nearest mark as it comes in order, lines of every kind mixed.
+void CounterLogicTest::itemsFoundByNumber() {
+    QByteArray bytes;
+    for (int line = 0; line < 100; ++line) {
+        switch (line % 6) {
+        case 0:
+            bytes +=
+                "  Destinataire ==> Dupont, \xc3\x89mile, " + QByteArray::number(line) + "\r\n";
+            break;
+        case 1:
+            bytes += "\r\n";
+            break;
+        case 2:
+            bytes += " Libell\xe9 ==> Tarif R\xe9"
+                     "duit " +
+                     QByteArray::number(line) + "\n";
+            break;
+        case 3:
+            bytes += ",," + QByteArray::number(line) + "\r";
+            break;
+        default:
+            bytes += calling::reportBanner(line).toUtf8() + "\r\n";
+        }
+    }
+    const calling::ReportItems items(bytes);
+    const QStringList all = items.toList();
+    QCOMPARE(items.size(), all.size());
+    QCOMPARE(all, calling::reportItems(calling::decodeReportText(bytes)));
+    for (qsizetype i = 0; i < all.size(); ++i)
+        QCOMPARE(items.at(i), all[i]);
+    QCOMPARE(items.value(all.size()), QString());
+    QCOMPARE(all[0], QStringLiteral("Destinataire ==> Dupont"));
+    QCOMPARE(all[1], QStringLiteral("Émile"));
+    QCOMPARE(all[2], QStringLiteral("0"));
+    QCOMPARE(all[3], QString());
+    QCOMPARE(all[4], QStringLiteral("Libellé ==> Tarif Réduit 2"));
 }
 
 static calling::CallCounter mondayCounter() {

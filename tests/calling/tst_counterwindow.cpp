@@ -9,10 +9,11 @@
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +82,7 @@ private slots:
     void unwritableReportFileIsReported();
     void unwritableCallLogIsReported();
     void fullDiskLeavesNoPartOfTheBlock();
+    void reportFilePanelShowsTheFile();
     void printoutPrintsEveryItem();
     void printoutWithoutFileShowsTheMessage();
     void printoutFailureShowsNothing();
@@ -407,7 +409,7 @@ void CounterWindowTest::stopBeforeFirstTickRecordsNoEarlierTexts() {
     QCOMPARE(calls[1].noms, QStringLiteral("Durand"));
     QCOMPARE(calls[1].durees, QStringLiteral("00:00:00"));
     QCOMPARE(calls[1].tarifs, QStringLiteral("Réduit"));
-    const QStringList items = calling::readReportFile(reportPath()).items;
+    const QStringList items = calling::readReportFile(reportPath()).items.toList();
     QCOMPARE(items.size(), 22);
     QCOMPARE(items[18], QStringLiteral("Temps de communication ==> 00:00:00"));
     QCOMPARE(items[19], QStringLiteral("Libellé =================> Tarif Réduit"));
@@ -551,6 +553,52 @@ void CounterWindowTest::fullDiskLeavesNoPartOfTheBlock() {
     QCOMPARE(storedCalls(dir_->path()).size(), 2);
 }
 
+// The report-file panel's list is a view over the file's items, laid out without measuring each
+// line; the busy cursor shows while the file is read, and is gone before any message.
+void CounterWindowTest::reportFilePanelShowsTheFile() {
+    calling::Calvora& counter = openWindows();
+    QCOMPARE(counter.afficherFichierRapport(false), calling::ReportFileItems::Missing);
+    QCOMPARE(counter.List1->model()->rowCount(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+
+    // A line of an older installation, then calls of this one.
+    QByteArray bytes = " Libell\xe9 ==> Tarif R\xe9"
+                       "duit\r\n";
+    for (int call = 1; call <= 300; ++call)
+        bytes += calling::reportBlockBytes(calling::reportBlockLines(
+            {QStringLiteral("0102"), QStringLiteral("Dupont, Émile %1").arg(call),
+             QStringLiteral("LUNDI 03/01/00"), QStringLiteral("10:00:00"),
+             QStringLiteral("00:01:00"), QStringLiteral("Tarif Plein")},
+            call));
+    {
+        QFile file(reportPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    bool busyWhileRead = false;
+    connect(counter.List1->model(), &QAbstractItemModel::modelReset, this, [&] {
+        busyWhileRead = QApplication::overrideCursor() &&
+                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    QCOMPARE(counter.afficherFichierRapport(false), calling::ReportFileItems::Read);
+    QVERIFY(busyWhileRead);
+    QVERIFY(!QApplication::overrideCursor());
+
+    QCOMPARE(counter.List1->objectName(), QStringLiteral("List1"));
+    QVERIFY(counter.List1->uniformItemSizes());
+    QCOMPARE(counter.List1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    const QAbstractItemModel& list = *counter.List1->model();
+    QCOMPARE(list.rowCount(), 1 + 300 * 12);
+    const QStringList items = calling::readReportFile(reportPath()).items.toList();
+    for (int row = 0; row < list.rowCount(); ++row)
+        QCOMPARE(list.index(row, 0).data().toString(), items[row]);
+    QCOMPARE(items[0], QStringLiteral("Libellé ==> Tarif Réduit"));
+    QCOMPARE(items[1], calling::reportBanner(1).mid(1));
+    QCOMPARE(items[4], QStringLiteral("Destinataire ============> Dupont"));
+    QCOMPARE(items[5], QStringLiteral("Émile 1"));
+    QCOMPARE(items.last(), QString(47, QLatin1Char('*')));
+}
+
 void CounterWindowTest::printoutPrintsEveryItem() {
     calling::Calvora& counter = openWindows();
     dial(counter, QStringLiteral("Dupont, Émile"), QStringLiteral("0102030405"));
@@ -561,7 +609,7 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     counter.bringForward(counter.Picture4);
     counter.cmdImprime->click();
 
-    const QStringList items = calling::readReportFile(reportPath()).items;
+    const QStringList items = calling::readReportFile(reportPath()).items.toList();
     QCOMPARE(items.size(), 12);
     const QList<testing::PrintedLine>& lines = frame_->test.printer->lines;
     QCOMPARE(lines.size(), items.size());
@@ -585,7 +633,13 @@ void CounterWindowTest::printoutPrintsEveryItem() {
 void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
     calling::Calvora& counter = openWindows();
     frame_->hideChild(&frame_->open<calling::Agenda>());
+    // No busy cursor while the message waits for the user.
+    bool busyWhileTold = true;
+    frame_->test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        busyWhileTold = QApplication::overrideCursor() != nullptr;
+    };
     counter.cmdImprime->click();
+    QVERIFY(!busyWhileTold);
     const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QStringLiteral("Aucun enregistrement trouvés.\r\n"

@@ -259,19 +259,24 @@ void DialModem::replies_data() {
     QTest::newRow("never") << false << false << false << true << false;
 }
 
-void DialModem::replies() {
+// The modem's manners in the current row of replies_data().
+testing::FakeModemOptions modemOfRow() {
     QFETCH(bool, late);
     QFETCH(bool, pieces);
     QFETCH(bool, lowercase);
     QFETCH(bool, silent);
-    QFETCH(bool, handedOver);
     testing::FakeModemOptions options;
     options.delay = late ? 150ms : 0ms;
     options.inPieces = pieces;
     options.lowercase = lowercase;
     options.silent = silent;
+    return options;
+}
+
+void DialModem::replies() {
+    QFETCH(bool, handedOver);
     // A failing row ends by the bound, kept short; a good one never reaches it.
-    Dial d(options, handedOver ? 10000 : 200);
+    Dial d(modemOfRow(), handedOver ? 10000 : 200);
     d.agenda.cmdComposer->click();
 
     // The hang-up goes out either way.
@@ -308,17 +313,8 @@ void DialModem::dialerOutcome_data() {
 // The dialer alone: a number and a port in, the outcome out; the user is asked to pick up
 // while the modem still holds the line, and the modem hangs up either way.
 void DialModem::dialerOutcome() {
-    QFETCH(bool, late);
-    QFETCH(bool, pieces);
-    QFETCH(bool, lowercase);
-    QFETCH(bool, silent);
     QFETCH(bool, handedOver);
-    testing::FakeModemOptions options;
-    options.delay = late ? 150ms : 0ms;
-    options.inPieces = pieces;
-    options.lowercase = lowercase;
-    options.silent = silent;
-    testing::FakeModem modem(options);
+    testing::FakeModem modem(modemOfRow());
     QVERIFY2(modem.isReady(), qPrintable(modem.errorText()));
     qputenv("CALVORA_COM3", modem.devicePath().toLocal8Bit());
     calling::Dialer dialer;
