@@ -2,8 +2,11 @@
 
 #include "app/Menu.h"
 #include "app/WaitForm.h"
+#include "calling/CallReport.h"
 #include "common/MessageText.h"
 #include "platform/Services.h"
+#include "storage/DatabaseCheck.h"
+#include "storage/EngineError.h"
 #include "storage/Paths.h"
 #include "storage/Registry.h"
 #include "storage/RequiredFiles.h"
@@ -75,13 +78,37 @@ QString helpMissing(const QString& programFolder) {
            QStringLiteral("de le récuprérer et de relancer \"CALVORA\".") + SautLigne;
 }
 
+// A database that stands must hold its table and fields: a stop could not store its call into
+// anything else. The file is left as it is for the user to move aside; the next start then
+// offers to create a new one. False once the program has been ended.
+bool checkDatabase(platform::Services& services, RequiredFile database, const QString& title) {
+    const QString& p = services.programFolder;
+    try {
+        if (database == RequiredFile::CallLog)
+            storage::checkCallLog(storage::callLogPath(p));
+        else
+            storage::checkDirectory(storage::directoryPath(p));
+        return true;
+    } catch (const storage::EngineError& error) {
+        services.prompter->message(
+            common::messageLines(
+                {error.message(), QString(),
+                 QStringLiteral("Déplacez ou renommez ce fichier : au prochain démarrage,"),
+                 QStringLiteral("Calvora proposera d'en créer un nouveau, vide."), QString(),
+                 QStringLiteral("Le programme va s'arrêter.")}),
+            Buttons::Ok, Icon::Critical, title);
+        services.endProgram();
+        return false;
+    }
+}
+
 // Asks whether to create a missing database, then creates it; false once the program has been
 // ended.
 bool offerCreation(platform::Services& services, RequiredFile database, const QString& question,
                    const QString& title) {
     const QString& p = services.programFolder;
     if (storage::isPresent(p, database))
-        return true;
+        return checkDatabase(services, database, title);
     if (services.prompter->message(question, Buttons::YesNo, Icon::Question, title) !=
         platform::AnswerYes) {
         services.endProgram();
@@ -146,6 +173,19 @@ QString folderFailureMessage(const FolderFailure& failure) {
          failure.reason, QString(), QStringLiteral("Le programme va s'arrêter.")});
 }
 
+void reparerRapports(platform::Services& services) {
+    const calling::ReportRepair repair = calling::repairCallReport(services.programFolder);
+    if (repair.error.isEmpty())
+        return;
+    services.prompter->message(
+        common::messageLines(
+            {QStringLiteral("Le fichier des rapports %1 n'a pas pu être mis en accord avec le "
+                            "journal des appels :")
+                 .arg(QDir::toNativeSeparators(storage::reportTextPath(services.programFolder))),
+             repair.error}),
+        Buttons::Ok, Icon::Exclamation, QStringLiteral("Erreur d'écriture..."));
+}
+
 std::unique_ptr<Menu> demarrer(platform::Services& services, const QString& executableName) {
     auto splash = std::make_unique<WaitForm>();
     splash->sizeAndCentre();
@@ -166,6 +206,7 @@ std::unique_ptr<Menu> demarrer(platform::Services& services, const QString& exec
     storage::EnregistrerChemins(services.programFolder, executableName);
     if (!ControlerFichiers(services))
         return nullptr;
+    reparerRapports(services);
 
     auto menu = std::make_unique<Menu>(services);
     menu->load();

@@ -34,6 +34,10 @@ bool ControlerFichiers(platform::Services& services);
 // The whole start-up, from the splash to the main window with the directory window in it.
 // Returns nullptr once the program has been ended (services.endProgram() was called).
 // executableName: the program's file name without its extension.
+// Makes the call log and the call-report file agree again after a crash during a stop; a file
+// that cannot be mended is told, and the program goes on.
+void reparerRapports(platform::Services& services);
+
 std::unique_ptr<Menu> demarrer(platform::Services& services, const QString& executableName);
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "app/StartUp.h"
 #include "app/WaitForm.h"
 #include "calling/Agenda.h"
+#include "calling/CallReport.h"
 #include "common/Twips.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
@@ -16,6 +17,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -52,6 +55,9 @@ private slots:
     void noToFirstQuestionEndsBeforeMenu();
     void onlyTheProgramAsksTwiceThenStopsOnTemplates();
     void foldersMadeInProgramFolderNotCurrentDirectory();
+    void databaseNotOfItsKindEndsAndIsLeftAlone_data();
+    void databaseNotOfItsKindEndsAndIsLeftAlone();
+    void recordWithoutItsBlockGetsItAtStart();
 
 private:
     QTemporaryDir settings_;
@@ -219,6 +225,99 @@ void TestStartUp::foldersMadeInProgramFolderNotCurrentDirectory() {
         QVERIFY(QFileInfo(QDir(folder).filePath(name)).isDir());
         QVERIFY(!QFileInfo::exists(QDir(elsewhere.path()).filePath(name)));
     }
+}
+
+void TestStartUp::databaseNotOfItsKindEndsAndIsLeftAlone_data() {
+    QTest::addColumn<bool>("callLog");
+    QTest::addColumn<QString>("sql"); // run on a fresh SQLite file; empty: raw bytes below
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("title");
+    const QString log = QStringLiteral("Erreur de Lecture de CALVORA.MDB...");
+    const QString agenda = QStringLiteral("Erreur de Lecture de l'Agenda !...");
+    QTest::newRow("garbage call log") << true << QString() << QByteArray("not a database") << log;
+    QTest::newRow("empty call log") << true << QString() << QByteArray() << log;
+    QTest::newRow("call log without Comm")
+        << true << QStringLiteral("CREATE TABLE Other (x TEXT)") << QByteArray() << log;
+    QTest::newRow("Comm without Tarifs")
+        << true
+        << QStringLiteral("CREATE TABLE Comm (Idx INTEGER PRIMARY KEY, Num TEXT, Noms TEXT, "
+                          "Dates TEXT, Heures TEXT, Durees TEXT)")
+        << QByteArray() << log;
+    QTest::newRow("garbage directory") << false << QString() << QByteArray("garbage!") << agenda;
+    QTest::newRow("Agenda without Noms")
+        << false << QStringLiteral("CREATE TABLE Agenda (Num TEXT)") << QByteArray() << agenda;
+}
+
+void TestStartUp::databaseNotOfItsKindEndsAndIsLeftAlone() {
+    QFETCH(bool, callLog);
+    QFETCH(QString, sql);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+    const QString folder = dir_->path();
+    testing::layOutProgramFolder(folder);
+    const QString path = callLog ? storage::callLogPath(folder) : storage::directoryPath(folder);
+    QFile::remove(path);
+    if (sql.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    } else {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray content = before.readAll();
+    before.close();
+
+    testing::TestServices test(folder);
+    const auto menu = app::demarrer(*test.services, QStringLiteral("Calvora"));
+    QVERIFY(!menu);
+    QCOMPARE(test.endCalls, 1);
+    QCOMPARE(test.prompter->messages.size(), 1);
+    const testing::ShownMessage shown = test.prompter->messages.first();
+    QCOMPARE(shown.title, title);
+    QVERIFY2(shown.text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.text));
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), content);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
+// A call whose record was stored but whose block never reached the report file.
+void TestStartUp::recordWithoutItsBlockGetsItAtStart() {
+    const QString folder = dir_->path();
+    testing::layOutProgramFolder(folder);
+    calling::CallRecorder recorder;
+    common::Comm call{0,
+                      QStringLiteral("01 23 45 67 89"),
+                      QStringLiteral("Zoé Martin"),
+                      QStringLiteral("14/12/26"),
+                      QStringLiteral("10:00:00"),
+                      QStringLiteral("00:00:42"),
+                      QStringLiteral("Plein")};
+    calling::CallReportEntry entry;
+    QVERIFY(recorder.record(folder, call, entry).recordError.isEmpty());
+    {
+        // A second record, as if its block's write had failed.
+        auto database = storage::Database::open(storage::callLogPath(folder));
+        storage::Recordset comm = database->openTable(QStringLiteral("Comm"));
+        comm.addNew();
+        comm.setField(QStringLiteral("Num"), QStringLiteral("02"));
+        comm.setField(QStringLiteral("Noms"), QStringLiteral("Sans bloc"));
+        comm.update();
+    }
+    testing::TestServices test(folder);
+    const auto menu = app::demarrer(*test.services, QStringLiteral("Calvora"));
+    QVERIFY(menu);
+    QVERIFY(test.prompter->messages.isEmpty());
+    QFile report(storage::reportTextPath(folder));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(report.readAll());
+    QCOMPARE(text.count(QStringLiteral(" CALVORA - ")), 2);
+    QVERIFY(text.contains(QStringLiteral("Sans bloc")));
 }
 
 QTEST_MAIN(TestStartUp)
