@@ -191,7 +191,7 @@ struct Recordset::Impl {
             if (position + 4 < copy->records.size())
                 __builtin_prefetch(copy->records[position + 4]);
 #endif
-            return RowCopy::field(copy->records[position], index, keys[position]);
+            return RowCopy::value(RowCopy::fieldAt(copy->records[position], index), keys[position]);
         }
         if (!window)
             window.emplace(table, fields);
