@@ -8,19 +8,9 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD:-$top/build}
 count=${1:-1000000}
 
-command -v sqlite3 >/dev/null || { echo "sqlite3 is needed: apt-get install sqlite3" >&2; exit 1; }
-if [[ ! -f $build/CMakeCache.txt ]]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target gen_calllog dynaset_open -j "$(nproc)" >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-file=$work/Calvora.mdb
-"$build/bench/gen_calllog" "$file" "$count"
-cat "$file" >/dev/null # the same warm cache for both
-
-now() { date +%s.%N; }
+targets=dynaset_open
+# shellcheck source=bench/calllog_file.sh
+source "$top/bench/calllog_file.sh"
 
 start=$(now)
 "$build/bench/dynaset_open" "$file"

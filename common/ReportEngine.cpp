@@ -252,12 +252,14 @@ int ReportEngine::run() {
     for (const QString& line : std::as_const(layout->header))
         writeLine(line);
     const int fieldCount = records.fieldCount();
-    QStringList values;
+    QList<QByteArrayView> values(fieldCount);
+    QByteArray line;
     while (records.next()) {
-        values.clear();
         for (int i = 0; i < fieldCount; ++i)
-            values.append(records.text(i));
-        writeLine(layOutDetail(layout->detail, values));
+            values[i] = records.utf8(i);
+        layOutDetail(layout->detail, values, line);
+        line += "\r\n";
+        out.write(line);
     }
     for (const QString& line : std::as_const(layout->footer))
         writeLine(line);

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace common {
 
 namespace {
@@ -78,7 +80,7 @@ std::optional<QList<ReportSegment>> parseDetail(const QString& text, QString& er
             continue;
         }
         if (!fixed.isEmpty()) {
-            segments.append(ReportSegment{fixed, {}, 0, false});
+            segments.append(ReportSegment{fixed, {}, 0, false, fixed.toUtf8()});
             fixed.clear();
         }
         ReportSegment field;
@@ -88,8 +90,49 @@ std::optional<QList<ReportSegment>> parseDetail(const QString& text, QString& er
         segments.append(field);
     }
     if (!fixed.isEmpty())
-        segments.append(ReportSegment{fixed, {}, 0, false});
+        segments.append(ReportSegment{fixed, {}, 0, false, fixed.toUtf8()});
     return segments;
+}
+
+// The length of a text (valid UTF-8) in UTF-16 code units, as QString counts it.
+qsizetype utf16Length(QByteArrayView value) {
+    qsizetype units = 0;
+    for (const char byte : value) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c & 0xc0) != 0x80)
+            units += c >= 0xf0 ? 2 : 1; // beyond U+FFFF: a surrogate pair
+    }
+    return units;
+}
+
+// Appends a value (valid UTF-8) on one line: control characters and line or paragraph
+// separators become blanks, each standing for one character as before.
+void appendOnOneLine(QByteArray& line, QByteArrayView value) {
+    const qsizetype start = line.size();
+    line.resize(start + value.size()); // a blank never takes more room than what it replaces
+    char* out = line.data() + start;
+    const auto* in = reinterpret_cast<const unsigned char*>(value.data());
+    const auto* end = in + value.size();
+    while (in < end) {
+        const unsigned char c = *in;
+        if (c < 0x80) {
+            *out++ = (c < 0x20 || c == 0x7f) ? ' ' : char(c);
+            ++in;
+            continue;
+        }
+        const int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+        const bool c1Control = c == 0xc2 && in[1] < 0xa0; // U+0080 to U+009F
+        const bool separator =
+            c == 0xe2 && in[1] == 0x80 && (in[2] == 0xa8 || in[2] == 0xa9); // U+2028, U+2029
+        if (c1Control || separator) {
+            *out++ = ' ';
+        } else {
+            std::memcpy(out, in, std::size_t(length));
+            out += length;
+        }
+        in += length;
+    }
+    line.truncate(out - line.data());
 }
 
 } // namespace
@@ -173,19 +216,38 @@ std::optional<ReportTemplate> parseReportTemplate(const QString& text, QString& 
 }
 
 QString layOutDetail(const QList<ReportSegment>& detail, const QStringList& values) {
-    QString line;
+    QList<QByteArray> utf8;
+    for (const QString& value : values)
+        utf8.append(value.toUtf8());
+    QList<QByteArrayView> views(utf8.begin(), utf8.end());
+    QByteArray line;
+    layOutDetail(detail, views, line);
+    return QString::fromUtf8(line);
+}
+
+void layOutDetail(const QList<ReportSegment>& detail, const QList<QByteArrayView>& values,
+                  QByteArray& line) {
+    line.resize(0); // keeps the room the previous line took
     qsizetype next = 0;
+    QByteArray repaired;
     for (const ReportSegment& s : detail) {
         if (!s.isField()) {
-            line += s.text;
+            line += s.textUtf8;
             continue;
         }
-        const QString value = next < values.size() ? oneLine(values.at(next)) : QString();
+        QByteArrayView value = next < values.size() ? values.at(next) : QByteArrayView();
         ++next;
-        line +=
-            s.alignRight ? value.rightJustified(s.width, u' ') : value.leftJustified(s.width, u' ');
+        if (!value.isValidUtf8()) {
+            repaired = QString::fromUtf8(value).toUtf8();
+            value = repaired;
+        }
+        const qsizetype blanks = s.width - utf16Length(value);
+        if (s.alignRight && blanks > 0)
+            line.append(blanks, ' ');
+        appendOnOneLine(line, value);
+        if (!s.alignRight && blanks > 0)
+            line.append(blanks, ' ');
     }
-    return line;
 }
 
 } // namespace common

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,7 @@ struct ReportSegment {
     QString field; // the field's name as the template writes it
     int width = 0;
     bool alignRight = false;
+    QByteArray textUtf8; // the fixed text in UTF-8
 
     bool isField() const { return !field.isEmpty(); }
 };
@@ -40,6 +43,11 @@ QString oneLine(QString value);
 // The detail line for one record: values[i] is the value of the i-th field of the line.
 // A value longer than its column is written whole (the rest of the line moves right); line
 // breaks and other control characters in a value become blanks, so a record stays one line.
+// Widths count characters as QString does (UTF-16 code units).
 QString layOutDetail(const QList<ReportSegment>& detail, const QStringList& values);
+// The same in UTF-8, written into line (emptied first): what a report writes for each record.
+// A value that is not valid UTF-8 is read as QString::fromUtf8 reads it.
+void layOutDetail(const QList<ReportSegment>& detail, const QList<QByteArrayView>& values,
+                  QByteArray& line);
 
 } // namespace common

@@ -10,13 +10,17 @@ namespace storage {
 struct Cursor::Impl {
     engine::ScanResult scanned;
     int fieldCount = 0;
-    std::size_t next = 0; // the position of the record after the current one
+    std::size_t next = 0;                    // the position of the record after the current one
+    std::vector<const char*> current;        // where each field of the current record starts
+    mutable std::vector<QByteArray> numbers; // the text of each field that holds a number
 
-    const char* record() const {
+    const char* field(int index) const {
         if (next == 0 || next > scanned.keys.size())
             engine::noCurrentRecord();
-        return scanned.rows->records[next - 1];
+        return current[std::size_t(index)];
     }
+
+    qint64 key() const { return scanned.keys[next - 1]; }
 
     void checkField(int field) const {
         if (field < 0 || field >= fieldCount)
@@ -71,6 +75,23 @@ bool Cursor::next() {
         return false;
     }
     ++d->next;
+    // The records are read in the cursor's order, scattered in memory: ask for the next ones
+    // early.
+    const std::vector<const char*>& records = d->scanned.rows->records;
+#if defined(__GNUC__)
+    if (d->next + 8 < records.size()) {
+        __builtin_prefetch(records[d->next + 8]);
+        __builtin_prefetch(records[d->next + 8] + 64);
+    }
+#endif
+    // The fields are read in turn: find where each starts once.
+    const char* field = records[d->next - 1];
+    d->current.resize(std::size_t(d->fieldCount));
+    d->numbers.resize(std::size_t(d->fieldCount));
+    for (int i = 0; i < d->fieldCount; ++i) {
+        d->current[std::size_t(i)] = field;
+        field = engine::RowCopy::nextField(field);
+    }
     return true;
 }
 
@@ -82,14 +103,18 @@ QVariant Cursor::value(int field) const {
     if (!d)
         engine::noCurrentRecord();
     d->checkField(field);
-    return engine::RowCopy::field(d->record(), field, d->scanned.keys[d->next - 1]);
+    return engine::RowCopy::value(d->field(field), d->key());
 }
 
 QString Cursor::text(int field) const {
+    return QString::fromUtf8(utf8(field));
+}
+
+QByteArrayView Cursor::utf8(int field) const {
     if (!d)
         engine::noCurrentRecord();
     d->checkField(field);
-    return engine::RowCopy::text(d->record(), field, d->scanned.keys[d->next - 1]);
+    return engine::RowCopy::utf8(d->field(field), d->key(), d->numbers[std::size_t(field)]);
 }
 
 } // namespace storage

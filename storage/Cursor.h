@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -43,6 +44,8 @@ public:
     // written in decimal; no value gives an empty text).
     QVariant value(int field) const;
     QString text(int field) const;
+    // The text in UTF-8, without a copy: valid until the next move.
+    QByteArrayView utf8(int field) const;
 
 private:
     friend class Database;

@@ -3,7 +3,7 @@
 #include "storage/Cursor.h"
 #include "storage/EngineError.h"
 #include "storage/Recordset.h"
-#include "storage/Schemas.h"
+#include "storage/Schemas.h" // creating the files, which the users of a handle meet too
 #include "storage/TableSchema.h"
 
 #include <QString>

@@ -92,15 +92,20 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
             keyColumns.push_back(column.recordKey);
         }
     }
-    std::vector<int> sortColumns; // the result column of each sort key
+    // Each sort key's value is taken from the copy of the fields when it is one of them (its
+    // place among them), else from a result column of its own.
+    std::vector<int> copiedSort;
+    std::vector<int> sortColumns;
     int nextColumn = 1 + fieldCount;
     for (const SortKey& key : order) {
         const auto found = fields ? std::find(fields->begin(), fields->end(), key.field)
                                   : std::vector<int>::const_iterator();
         if (fields && found != fields->end()) {
-            sortColumns.push_back(1 + int(found - fields->begin()));
+            copiedSort.push_back(int(found - fields->begin()));
+            sortColumns.push_back(-1);
         } else {
             sql += ", " + table.fields[std::size_t(key.field)].quoted;
+            copiedSort.push_back(-1);
             sortColumns.push_back(nextColumn++);
         }
     }
@@ -128,11 +133,17 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
     std::vector<SortValue> values(width);
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        rowids.push_back(sqlite3_column_int64(statement.get(), 0));
-        if (fields)
-            records.push_back(result.rows->append(statement.get(), 1, fieldCount, keyColumns));
+        const qint64 rowid = sqlite3_column_int64(statement.get(), 0);
+        rowids.push_back(rowid);
+        const char* record = nullptr;
+        if (fields) {
+            record = result.rows->append(statement.get(), 1, fieldCount, keyColumns);
+            records.push_back(record);
+        }
         for (std::size_t k = 0; k < width; ++k)
-            values[k] = sortValue(statement.get(), sortColumns[k]);
+            values[k] = copiedSort[k] >= 0
+                            ? RowCopy::decode(RowCopy::fieldAt(record, copiedSort[k]), rowid)
+                            : sortValue(statement.get(), sortColumns[k]);
         sorter.add(values.data());
     }
     if (rc != SQLITE_DONE)

@@ -192,7 +192,7 @@ struct Recordset::Impl {
             if (position + 4 < copy->records.size())
                 __builtin_prefetch(copy->records[position + 4]);
 #endif
-            return RowCopy::field(copy->records[position], index, keys[position]);
+            return RowCopy::value(RowCopy::fieldAt(copy->records[position], index), keys[position]);
         }
         if (!window)
             window.emplace(table, fields);
@@ -214,8 +214,13 @@ struct Recordset::Impl {
             return QByteArrayView(textRead.constData(), textRead.size());
         }
         current();
-        if (copyUsable())
-            return RowCopy::utf8(copy->records[position], index);
+        if (copyUsable()) {
+            const engine::SortValue value =
+                RowCopy::decode(RowCopy::fieldAt(copy->records[position], index), keys[position]);
+            if (value.type != engine::SortValue::Type::Text)
+                return {};
+            return QByteArrayView(value.bytes.data(), qsizetype(value.bytes.size()));
+        }
         if (!window)
             window.emplace(table, fields);
         const engine::Cell* cells =

@@ -54,8 +54,11 @@ public:
 
     void addNew();
     void edit();
+    // Refuses (NotUpdatable) the record's key that the engine numbers itself (Idx).
     void setField(const QString& name, const QVariant& value);
-    // Stores the pending record; throws (and abandons it) on a refused write.
+    // Stores the pending record; throws (and abandons it) on a refused write. An added record
+    // comes last in the set until it is opened again; the record current before stays current,
+    // or, in a set that was empty, the added one becomes current.
     void update();
     void cancelUpdate();
     // Removes the current record; no record is current until the next move.

@@ -65,15 +65,6 @@ QString realText(double value) {
     return text;
 }
 
-// One field of a record's block, decoded.
-struct Stored {
-    char tag;
-    qint64 integer = 0; // the key's too
-    double real = 0;
-    const char* bytes = nullptr;
-    std::uint32_t length = 0;
-};
-
 const char* skip(const char* record) {
     const char tag = *record++;
     if (tag == Integer || tag == Real)
@@ -86,29 +77,7 @@ const char* skip(const char* record) {
     return record;
 }
 
-Stored locate(const char* record, int index, qint64 key) {
-    for (int i = 0; i < index; ++i)
-        record = skip(record);
-    Stored stored{*record++};
-    if (stored.tag == Key)
-        stored.integer = key;
-    else if (stored.tag == Integer)
-        std::memcpy(&stored.integer, record, 8);
-    else if (stored.tag == Real)
-        std::memcpy(&stored.real, record, 8);
-    else if (stored.tag == Text || stored.tag == Blob)
-        stored.bytes = readLength(record, stored.length);
-    return stored;
-}
-
 } // namespace
-
-QByteArrayView RowCopy::utf8(const char* record, int index) {
-    const Stored stored = locate(record, index, 0);
-    if (stored.tag != Text)
-        return {};
-    return QByteArrayView(stored.bytes, qsizetype(stored.length));
-}
 
 const char* RowCopy::append(sqlite3_stmt* statement, int firstColumn, int count,
                             const std::vector<bool>& keyColumns) {
@@ -169,37 +138,80 @@ const char* RowCopy::append(sqlite3_stmt* statement, int firstColumn, int count,
     return record;
 }
 
-QVariant RowCopy::field(const char* record, int index, qint64 key) {
-    const Stored stored = locate(record, index, key);
-    switch (stored.tag) {
-    case Key:
-    case Integer:
-        return integerValue(stored.integer);
-    case Real:
-        return QVariant(stored.real);
-    case Text:
-        return QVariant(QString::fromUtf8(stored.bytes, qsizetype(stored.length)));
-    case Blob:
-        return QVariant(QByteArray(stored.bytes, qsizetype(stored.length)));
-    default:
-        return QVariant();
-    }
+const char* RowCopy::fieldAt(const char* record, int index) {
+    for (int i = 0; i < index; ++i)
+        record = skip(record);
+    return record;
 }
 
-QString RowCopy::text(const char* record, int index, qint64 key) {
-    const Stored stored = locate(record, index, key);
-    switch (stored.tag) {
+const char* RowCopy::nextField(const char* field) {
+    return skip(field);
+}
+
+SortValue RowCopy::decode(const char* field, qint64 key) {
+    SortValue value;
+    const char tag = *field++;
+    switch (tag) {
     case Key:
+        value.type = SortValue::Type::Integer;
+        value.integer = key;
+        break;
     case Integer:
-        return QString::number(stored.integer);
+        value.type = SortValue::Type::Integer;
+        std::memcpy(&value.integer, field, 8);
+        break;
     case Real:
-        return realText(stored.real);
+        value.type = SortValue::Type::Real;
+        std::memcpy(&value.real, field, 8);
+        break;
     case Text:
-    case Blob:
-        return QString::fromUtf8(stored.bytes, qsizetype(stored.length));
-    default:
-        return QString();
+    case Blob: {
+        std::uint32_t length = 0;
+        field = readLength(field, length);
+        value.type = tag == Text ? SortValue::Type::Text : SortValue::Type::Blob;
+        value.bytes = std::string_view(field, length);
+        break;
     }
+    default:
+        break;
+    }
+    return value;
+}
+
+QVariant RowCopy::value(const char* field, qint64 key) {
+    const SortValue stored = decode(field, key);
+    const auto size = qsizetype(stored.bytes.size());
+    switch (stored.type) {
+    case SortValue::Type::Integer:
+        return integerValue(stored.integer);
+    case SortValue::Type::Real:
+        return QVariant(stored.real);
+    case SortValue::Type::Text:
+        return QVariant(QString::fromUtf8(stored.bytes.data(), size));
+    case SortValue::Type::Blob:
+        return QVariant(QByteArray(stored.bytes.data(), size));
+    case SortValue::Type::Null:
+        break;
+    }
+    return QVariant();
+}
+
+QByteArrayView RowCopy::utf8(const char* field, qint64 key, QByteArray& scratch) {
+    const SortValue stored = decode(field, key);
+    switch (stored.type) {
+    case SortValue::Type::Integer:
+        scratch.setNum(stored.integer);
+        return scratch;
+    case SortValue::Type::Real:
+        scratch = realText(stored.real).toUtf8();
+        return scratch;
+    case SortValue::Type::Text:
+    case SortValue::Type::Blob:
+        return QByteArrayView(stored.bytes.data(), qsizetype(stored.bytes.size()));
+    case SortValue::Type::Null:
+        break;
+    }
+    return {};
 }
 
 char* RowCopy::reserve(std::size_t size) {

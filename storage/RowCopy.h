@@ -1,5 +1,8 @@
 #pragma once
 
+#include "storage/RecordOrder.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QVariant>
 
@@ -23,13 +26,15 @@ public:
     const char* append(sqlite3_stmt* statement, int firstColumn, int count,
                        const std::vector<bool>& keyColumns);
 
-    // Field index of a record's block; key stands for the tagged key.
-    static QVariant field(const char* record, int index, qint64 key);
-    // The same as a text, as SQLite writes a value out: a number in decimal, a blob's bytes as
-    // UTF-8, no value as an empty text.
-    static QString text(const char* record, int index, qint64 key);
-    // A text field's bytes, not copied; a null view for any other value.
-    static QByteArrayView utf8(const char* record, int index);
+    // Field index of a record's block, and the field after a field.
+    static const char* fieldAt(const char* record, int index);
+    static const char* nextField(const char* field);
+    // A field's value (its bytes left in the block); key stands for the tagged key.
+    static SortValue decode(const char* field, qint64 key);
+    static QVariant value(const char* field, qint64 key);
+    // The same as a text in UTF-8, as SQLite writes a value out: a number in decimal (written
+    // into scratch), a blob's bytes as they are, no value as an empty text.
+    static QByteArrayView utf8(const char* field, qint64 key, QByteArray& scratch);
 
     std::vector<const char*> records; // by set position
 

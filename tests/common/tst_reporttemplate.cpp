@@ -15,6 +15,7 @@ private slots:
     void refusesMalformed();
     void laysOutColumns_data();
     void laysOutColumns();
+    void laysOutStoredBytes();
 };
 
 void TestReportTemplate::readsSections() {
@@ -122,6 +123,12 @@ void TestReportTemplate::laysOutColumns_data() {
     QTest::newRow("line breaks become blanks")
         << "[{A:6}]" << QStringList{"a\r\nb\tc"} << "[a  b c]";
     QTest::newRow("same field twice") << "{A:2}{A:>3}" << QStringList{"x", "x"} << "x   x";
+    QTest::newRow("other breaks become blanks")
+        << "[{A:>5}]" << QStringList{QStringLiteral("a\u0085b\u2028c")} << "[a b c]";
+    QTest::newRow("beyond U+FFFF counts twice, as in a QString")
+        << "[{A:4}|{B:>4}]"
+        << QStringList{QStringLiteral("\U0001F600"), QStringLiteral("é\U0001F600")}
+        << QStringLiteral("[\U0001F600  | é\U0001F600]");
 }
 
 void TestReportTemplate::laysOutColumns() {
@@ -131,6 +138,18 @@ void TestReportTemplate::laysOutColumns() {
     const auto tpl = parseReportTemplate("table|T\ndetail|" + detail, error);
     QVERIFY2(tpl, qPrintable(error));
     QTEST(layOutDetail(tpl->detail, values), "line");
+}
+
+// The report writes its lines in UTF-8 from the stored bytes; bytes that are not UTF-8 read as
+// QString reads them.
+void TestReportTemplate::laysOutStoredBytes() {
+    QString error;
+    const auto tpl = parseReportTemplate("table|T\ndetail|[{A:4}|{B:>3}] fin\n", error);
+    QVERIFY2(tpl, qPrintable(error));
+    QByteArray line = "old text";
+    const QByteArray invalid("a\xff", 2);
+    common::layOutDetail(tpl->detail, {QByteArrayView(invalid), QByteArrayView("\xc3\xa9")}, line);
+    QCOMPARE(line, QStringLiteral("[a\uFFFD  |  é] fin").toUtf8());
 }
 
 QTEST_GUILESS_MAIN(TestReportTemplate)
