@@ -29,53 +29,56 @@ using platform::Icon;
 using storage::RequiredFile;
 using storage::shownDataFolder;
 
+// The data check's messages, line by line.
 QString callLogQuestion(const QString& programFolder) {
-    return QStringLiteral("Le fichier \"CALVORA.MDB\" n'a pas été trouvé dans le") + SautLigne +
-           QStringLiteral("répertoire ") + shownDataFolder(programFolder, QStringLiteral("Bdd")) +
-           SautLigne + SautLigne + QStringLiteral("La base de données va être créée.") + SautLigne +
-           SautLigne + QStringLiteral("ATTENTION : Si un seul fichier est créé, il ne va") +
-           SautLigne +
-           QStringLiteral("                        plus être synchronisé avec l'autre.") +
-           SautLigne + SautLigne +
-           QStringLiteral("Vérifiez bien que les deux Fichiers-Rapport sont supprimés.") +
-           SautLigne + SautLigne +
-           QStringLiteral("Appuyez sur \"Oui\" pour continuer ou \"Non\" pour quitter");
+    return common::messageLines(
+        {QStringLiteral("Le fichier \"CALVORA.MDB\" n'a pas été trouvé dans le"),
+         QStringLiteral("répertoire ") + shownDataFolder(programFolder, QStringLiteral("Bdd")),
+         QString(), QStringLiteral("La base de données va être créée."), QString(),
+         QStringLiteral("ATTENTION : Si un seul fichier est créé, il ne va"),
+         QStringLiteral("                        plus être synchronisé avec l'autre."), QString(),
+         QStringLiteral("Vérifiez bien que les deux Fichiers-Rapport sont supprimés."), QString(),
+         QStringLiteral("Appuyez sur \"Oui\" pour continuer ou \"Non\" pour quitter")});
 }
 
 QString directoryQuestion(const QString& programFolder) {
-    return QStringLiteral("Le fichier \"AGENDA.MDB\" n'a pas été trouvé dans le") + SautLigne +
-           QStringLiteral("répertoire ") + shownDataFolder(programFolder, QStringLiteral("Bdd")) +
-           SautLigne + SautLigne +
-           QStringLiteral("Ce fichier est nécessaire pour afficher la liste") + SautLigne +
-           QStringLiteral("de correspondants à appeler.") + SautLigne + SautLigne +
-           QStringLiteral("Agenda.mdb") + QStringLiteral(" va être créée, et il faudra.") +
-           SautLigne + QStringLiteral("saisir les correspondants manuellement.") + SautLigne +
-           SautLigne + QStringLiteral("Dans le cas contraire, récupérez ") +
-           QStringLiteral("Agenda.mdb") + SautLigne +
-           QStringLiteral("pour obtenir la liste originale.") + SautLigne + SautLigne +
-           QStringLiteral("Appuyez sur \"Oui\" pour continuer ou \"Non\" pour quitter");
+    return common::messageLines(
+        {QStringLiteral("Le fichier \"AGENDA.MDB\" n'a pas été trouvé dans le"),
+         QStringLiteral("répertoire ") + shownDataFolder(programFolder, QStringLiteral("Bdd")),
+         QString(), QStringLiteral("Ce fichier est nécessaire pour afficher la liste"),
+         QStringLiteral("de correspondants à appeler."), QString(),
+         QStringLiteral("Agenda.mdb") + QStringLiteral(" va être créée, et il faudra."),
+         QStringLiteral("saisir les correspondants manuellement."), QString(),
+         QStringLiteral("Dans le cas contraire, récupérez ") + QStringLiteral("Agenda.mdb"),
+         QStringLiteral("pour obtenir la liste originale."), QString(),
+         QStringLiteral("Appuyez sur \"Oui\" pour continuer ou \"Non\" pour quitter")});
 }
 
+// Ends with two line breaks, so that an empty line closes it.
 QString templateMissing(const QString& programFolder) {
-    return QStringLiteral("Un des fichiers \"ETATxxxxx.RPT\" n'a pas été trouvé dans") + SautLigne +
-           QStringLiteral("le répertoire ") +
-           shownDataFolder(programFolder, QStringLiteral("Etat")) + SautLigne + SautLigne +
-           QStringLiteral("Cet état est absolument nécessaire pour obtenir") + SautLigne +
-           QStringLiteral("une impression") + SautLigne + SautLigne +
-           QStringLiteral("Le programme va s'arrêter pour permettre de") + SautLigne +
-           QStringLiteral("récupérer le fichier manquant.") + SautLigne + SautLigne +
-           QStringLiteral("Dès que c'est fait, il faudra relancer \"CALVORA\".") + SautLigne +
-           SautLigne;
+    return common::messageLines(
+               {QStringLiteral("Un des fichiers \"ETATxxxxx.RPT\" n'a pas été trouvé dans"),
+                QStringLiteral("le répertoire ") +
+                    shownDataFolder(programFolder, QStringLiteral("Etat")),
+                QString(), QStringLiteral("Cet état est absolument nécessaire pour obtenir"),
+                QStringLiteral("une impression"), QString(),
+                QStringLiteral("Le programme va s'arrêter pour permettre de"),
+                QStringLiteral("récupérer le fichier manquant."), QString(),
+                QStringLiteral("Dès que c'est fait, il faudra relancer \"CALVORA\".")}) +
+           SautLigne + SautLigne;
 }
 
+// Ends with one line break.
 QString helpMissing(const QString& programFolder) {
-    return QStringLiteral("Le fichier \"CALVORA.HLP\" n'a pas été trouvé dans") + SautLigne +
-           QStringLiteral("le répertoire ") +
-           shownDataFolder(programFolder, QStringLiteral("Help")) + SautLigne + SautLigne +
-           QStringLiteral("Ce fichier est nécessaire pour obtenir l'aide") + SautLigne +
-           QStringLiteral("et des aides sur différentes rubriques.") + SautLigne + SautLigne +
-           QStringLiteral("Le programme va s'arrêter pour vous permettre") + SautLigne +
-           QStringLiteral("de le récuprérer et de relancer \"CALVORA\".") + SautLigne;
+    return common::messageLines(
+               {QStringLiteral("Le fichier \"CALVORA.HLP\" n'a pas été trouvé dans"),
+                QStringLiteral("le répertoire ") +
+                    shownDataFolder(programFolder, QStringLiteral("Help")),
+                QString(), QStringLiteral("Ce fichier est nécessaire pour obtenir l'aide"),
+                QStringLiteral("et des aides sur différentes rubriques."), QString(),
+                QStringLiteral("Le programme va s'arrêter pour vous permettre"),
+                QStringLiteral("de le récuprérer et de relancer \"CALVORA\".")}) +
+           SautLigne;
 }
 
 // A database that stands must hold its table and fields: a stop could not store its call into
