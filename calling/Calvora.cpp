@@ -128,7 +128,8 @@ void Calvora::build() {
 
     // Counter panel.
     Label15 = make<QLabel>(Picture2, "Label15", QStringLiteral(" Lancer le Compteur de téléphone"));
-    common::placeTwips(Label15, 0, 0, 5955, 255);
+    // The banner spans its panel (5715 twips); any more would lie outside it, clipped.
+    common::placeTwips(Label15, 0, 0, 5715, 255);
     Label15->setFont(arial(11.25));
     common::setBackground(Label15, LightYellow);
     common::setTextColour(Label15, Qt::black);
@@ -183,6 +184,8 @@ void Calvora::build() {
     cmdGo->setFont(arial(11.25));
     common::placeTwips(cmdGo, 6525, 1275, 615, 495);
     cmdGo->setFocusPolicy(Qt::NoFocus);
+    // Out of the panel's sight: only the dial presses it.
+    cmdGo->hide();
     cmdGo->setShortcut(QKeySequence());
 
     // Call report panel: each value label has its caption at its left.

@@ -104,7 +104,8 @@ void Selection::buildControls() {
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     common::setColour(List1, QPalette::Base, Colours::List);
-    common::placeTwips(List1, 4725, 375, 3765, 3150);
+    // 15 twips narrower than drawn on Windows, so that it ends inside the window's frame.
+    common::placeTwips(List1, 4725, 375, 3750, 3150);
     List1->setModel(&lines_);
 
     Text10 = makeBox(this, "Text10", 5250, 1725, 2640, 315, true);
@@ -139,7 +140,9 @@ void Selection::buildControls() {
     SSPanel1 = makeLabel(Frame1, "SSPanel1",
                          QStringLiteral("Seuls les boutons de navigation peuvent permettre une "
                                         "modification ou une suppression effective et réelle."),
-                         75, 750, 3990, 540);
+                         // Taller than on Windows: the three lines the text takes in the
+                         // substitute font.
+                         75, 750, 3990, 660);
     SSPanel1->setWordWrap(true);
     SSPanel1->setAlignment(Qt::AlignCenter);
     SSPanel1->setFrameStyle(QFrame::Panel | QFrame::Raised);

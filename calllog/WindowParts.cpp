@@ -17,7 +17,11 @@ namespace {
 // A button whose caption runs onto a second line when it is wider than the button.
 class WrappingButton : public QPushButton {
 public:
-    using QPushButton::QPushButton;
+    WrappingButton(const QString& caption, QWidget* parent)
+        : QPushButton(caption, parent) {
+        // Tells a layout check to measure the caption as it is drawn, on several lines.
+        setProperty("wordWrap", true);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -191,7 +191,7 @@ void SelectionWindow::layout_data() {
     row("cmdAnnuler", "&Annuler la modification", QRect(3375, 2250, 1305, 465));
     row("cmdMAJ", "Mise à &Jour", QRect(3375, 2850, 1305, 465));
     row("Label13", "Liste des Numéros et Noms appelés", QRect(5100, 75, 3240, 240));
-    row("List1", "", QRect(4725, 375, 3765, 3150));
+    row("List1", "", QRect(4725, 375, 3750, 3150));
     row("Text10", "La base de données est vide", QRect(5250, 1725, 2640, 315));
     row("Text8", "3", QRect(4950, 3600, 540, 285));
     row("Label20", "enregistrements", QRect(5550, 3675, 0, 0));
@@ -205,7 +205,7 @@ void SelectionWindow::layout_data() {
     row("SSPanel1",
         "Seuls les boutons de navigation peuvent permettre une modification ou une suppression "
         "effective et réelle.",
-        QRect(75, 750, 3990, 540));
+        QRect(75, 750, 3990, 660));
     row("cmdNoms", "Rechercher par &Nom", QRect(4500, 4050, 1890, 315));
     row("cmdNum", "Rechercher par Numér&o", QRect(4500, 4425, 1890, 315));
     row("cmdDates", "Rechercher par D&ate", QRect(4500, 4800, 1890, 315));

@@ -58,8 +58,16 @@ void checkText(const QWidget* control, QStringList& faults) {
             option.features |= QStyleOptionButton::DefaultButton;
         const QRect room =
             button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        // A button that runs its caption onto further lines (property "wordWrap") needs the
+        // height of the lines it makes in its own width.
         const QSize needed =
-            button->fontMetrics().size(Qt::TextShowMnemonic | Qt::TextSingleLine, button->text());
+            button->property("wordWrap").toBool()
+                ? button->fontMetrics()
+                      .boundingRect(QRect(0, 0, room.width(), 0),
+                                    Qt::TextShowMnemonic | Qt::TextWordWrap, button->text())
+                      .size()
+                : button->fontMetrics().size(Qt::TextShowMnemonic | Qt::TextSingleLine,
+                                             button->text());
         if (needed.width() > room.width() || needed.height() > room.height())
             faults << describe(control) + QStringLiteral(": its caption needs ") + size(needed) +
                           QStringLiteral(", the button leaves ") + size(room.size());

@@ -1,0 +1,80 @@
+#include "support/LayoutCheck.h"
+#include "support/LogFolder.h"
+#include "support/ProgramFolder.h"
+#include "support/TestServices.h"
+
+#include "app/Menu.h"
+#include "calling/Agenda.h"
+#include "calling/Calvora.h"
+#include "calllog/GroupReport.h"
+#include "calllog/Listing.h"
+#include "calllog/Selection.h"
+#include "common/Look.h"
+#include "storage/Paths.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using OpenWindow = std::function<QWidget*(app::Menu&)>;
+Q_DECLARE_METATYPE(OpenWindow)
+
+// Every window as the program shows it, inside the main window's frame and with the program's
+// fonts: each control lies wholly inside its window and each text fits its control.
+class TestLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { common::substituteFonts(); }
+    void everyWindowFits_data();
+    void everyWindowFits();
+};
+
+namespace {
+
+template <class Window> OpenWindow opener() {
+    return [](app::Menu& menu) -> QWidget* {
+        return &menu.open<Window>();
+    };
+}
+
+} // namespace
+
+void TestLayout::everyWindowFits_data() {
+    QTest::addColumn<OpenWindow>("open");
+    QTest::newRow("Agenda") << opener<calling::Agenda>();
+    QTest::newRow("Calvora") << opener<calling::Calvora>();
+    QTest::newRow("Par_Index") << opener<calllog::Par_Index>();
+    QTest::newRow("Par_Num") << opener<calllog::Par_Num>();
+    QTest::newRow("Par_Noms") << opener<calllog::Par_Noms>();
+    QTest::newRow("Par_Dates") << opener<calllog::Par_Dates>();
+    QTest::newRow("Par_Heures") << opener<calllog::Par_Heures>();
+    QTest::newRow("Selection") << opener<calllog::Selection>();
+    QTest::newRow("ReportNom") << opener<calllog::ReportNom>();
+    QTest::newRow("ReportNum") << opener<calllog::ReportNum>();
+    QTest::newRow("ReportDate") << opener<calllog::ReportDate>();
+}
+
+void TestLayout::everyWindowFits() {
+    QFETCH(OpenWindow, open);
+    QTemporaryDir folder;
+    testing::layOutProgramFolder(folder.path());
+    testing::addCall(
+        storage::callLogPath(folder.path()),
+        testing::call(0, QStringLiteral("01 23 45 67 89"), QStringLiteral("Émile Dupont-Lefèvre")));
+    testing::TestServices test(folder.path());
+    {
+        app::Menu menu(*test.services);
+        menu.load();
+        QWidget* window = open(menu);
+        QVERIFY(menu.subWindowOf(window));
+        QVERIFY(window->isVisible());
+        const QStringList faults = testing::layoutFaults(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
