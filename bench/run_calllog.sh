@@ -58,3 +58,8 @@ for figure in "${FIGURES[@]}"; do
     awk -v f="$figure" -v a="$ours" -v b="$tool" \
         'BEGIN { printf "%s ratio %.2f   (ours %.3f s, sqlite3 %.3f s)\n", f, a / b, a, b }'
 done
+
+# The selection window's and the group reports' figures, on a log of the same size.
+if ((${#FIGURES[@]} == 3)) && [[ ${FIGURES[0]} == listing_noms ]]; then
+    bash "$top/bench/run_calllog_selection.sh" "$count"
+fi
