@@ -1,10 +1,10 @@
 #include "app/Apropos.h"
 
-#include "common/Look.h"
-#include "common/MainFrame.h"
-#include "common/Twips.h"
 #include "platform/Services.h"
 #include "storage/Paths.h"
+#include "ui/Look.h"
+#include "ui/MainFrame.h"
+#include "ui/Twips.h"
 
 #include <QFrame>
 #include <QImage>
@@ -25,7 +25,7 @@ const QColor LinkBlue(0, 0, 192);
 const QColor VisitedPurple(128, 0, 128);
 
 QFont linkFont() {
-    QFont font = common::sansSerif(9.75);
+    QFont font = ui::sansSerif(9.75);
     font.setUnderline(true);
     return font;
 }
@@ -69,72 +69,72 @@ QPoint fingertip(const QImage& hand) {
 
 } // namespace
 
-Apropos::Apropos(common::MainFrame& frame, QWidget* parent)
+Apropos::Apropos(ui::MainFrame& frame, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , frame_(frame)
     , handCursor_(Qt::PointingHandCursor) {
     setObjectName(QStringLiteral("Apropos"));
     setWindowTitle(QStringLiteral("A propos"));
-    setFont(common::sansSerif(9.75));
-    common::setBackground(this, PaleYellow);
+    setFont(ui::sansSerif(9.75));
+    ui::setBackground(this, PaleYellow);
     // The window follows the mouse itself so the pointer can go back to the arrow.
     setMouseTracking(true);
 
     Label2 = makeLabel("Label2", QStringLiteral("Gestion des appels téléphoniques"),
-                       common::namedFont(QStringLiteral("Arial"), 13.5));
+                       ui::namedFont(QStringLiteral("Arial"), 13.5));
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setScaledContents(true);
     Image2->setPixmap(drawnPicture());
-    Image2->setGeometry(common::twipsRect(2400, 300, 765, 690));
+    Image2->setGeometry(ui::twipsRect(2400, 300, 765, 690));
 
-    const QFont labelFont = common::sansSerif(9.75);
+    const QFont labelFont = ui::sansSerif(9.75);
     Label8 = makeLabel("Label8", QStringLiteral("Email auteur :"), labelFont);
-    common::placeTwips(Label8, 975, 1500);
+    ui::placeTwips(Label8, 975, 1500);
     MailMRV = makeLink("MailMRV", AuthorMail);
-    common::placeTwips(MailMRV, 2850, 1500);
+    ui::placeTwips(MailMRV, 2850, 1500);
     Label1 = makeLabel("Label1", QStringLiteral("Email Calvora :"), labelFont);
-    common::placeTwips(Label1, 600, 1965);
+    ui::placeTwips(Label1, 600, 1965);
     MailCV = makeLink("MailCV", ProductMail);
-    common::placeTwips(MailCV, 2835, 1965);
+    ui::placeTwips(MailCV, 2835, 1965);
     Label7 = makeLabel("Label7", QStringLiteral("Site Web :"), labelFont);
-    common::placeTwips(Label7, 750, 2415);
+    ui::placeTwips(Label7, 750, 2415);
     SiteCV = makeLink("SiteCV", ProductSite);
-    common::placeTwips(SiteCV, 2835, 2415);
+    ui::placeTwips(SiteCV, 2835, 2415);
     for (QLabel* label : {Label8, Label1, Label7})
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     Label4 = makeLabel("Label4", QStringLiteral("CALVORA"),
-                       common::namedFont(QStringLiteral("Arial"), 18, true));
-    common::setTextColour(Label4, QColor(0, 0, 255));
+                       ui::namedFont(QStringLiteral("Arial"), 18, true));
+    ui::setTextColour(Label4, QColor(0, 0, 255));
     Label4->setAlignment(Qt::AlignCenter);
-    common::placeTwips(Label4, 2010, 2775);
-    Label6 = makeLabel("Label6", QStringLiteral("Version 4.11"), common::sansSerif(9.75, true));
-    common::setTextColour(Label6, Qt::black);
+    ui::placeTwips(Label4, 2010, 2775);
+    Label6 = makeLabel("Label6", QStringLiteral("Version 4.11"), ui::sansSerif(9.75, true));
+    ui::setTextColour(Label6, Qt::black);
     Label6->setAlignment(Qt::AlignCenter);
-    common::placeTwips(Label6, 2250, 3300);
+    ui::placeTwips(Label6, 2250, 3300);
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setFont(common::sansSerif(9.75));
-    cmdOK->setGeometry(common::twipsRect(2175, 3975, 1440, 540));
+    cmdOK->setFont(ui::sansSerif(9.75));
+    cmdOK->setGeometry(ui::twipsRect(2175, 3975, 1440, 540));
     // The button shows its own default pointer, whatever the window's.
     cmdOK->setCursor(Qt::ArrowCursor);
     connect(cmdOK, &QPushButton::clicked, this, &Apropos::cmdOK_Click);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(common::twipsRect(0, 0, 480, 480));
+    Image1->setGeometry(ui::twipsRect(0, 0, 480, 480));
     Image1->hide();
 
     load();
 
     // The rules span the whole window, so they come once its width is known.
     Line1 = makeRule("Line1", 0, 1350, width(), 3);
-    Line3 = makeRule("Line3", common::toPixels(1080), 1875, common::toPixels(4560 - 1080), 1);
+    Line3 = makeRule("Line3", ui::toPixels(1080), 1875, ui::toPixels(4560 - 1080), 1);
     Line2 = makeRule("Line2", 0, 2775, width(), 3);
     Label2->setGeometry(0, 0, width(), Label2->sizeHint().height());
 }
@@ -143,7 +143,7 @@ void Apropos::load() {
     // The outer size includes the frame, which the window system tells once the window exists.
     winId();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QSize outer = common::twipsSize(5835, 4950);
+    const QSize outer = ui::twipsSize(5835, 4950);
     setFixedSize(outer.shrunkBy(frame));
 
     if (const QScreen* screen = this->screen()) {
@@ -171,7 +171,7 @@ QLabel* Apropos::makeLabel(const char* name, const QString& text, const QFont& f
 
 QLabel* Apropos::makeLink(const char* name, const QString& text) {
     QLabel* link = makeLabel(name, text, linkFont());
-    common::setTextColour(link, LinkBlue);
+    ui::setTextColour(link, LinkBlue);
     link->setMouseTracking(true);
     link->installEventFilter(this);
     return link;
@@ -180,8 +180,8 @@ QLabel* Apropos::makeLink(const char* name, const QString& text) {
 QFrame* Apropos::makeRule(const char* name, int left, int top, int width, int thickness) {
     auto* rule = new QFrame(this);
     rule->setObjectName(QLatin1String(name));
-    common::setBackground(rule, Qt::black);
-    rule->setGeometry(left, common::toPixels(top), width, thickness);
+    ui::setBackground(rule, Qt::black);
+    rule->setGeometry(left, ui::toPixels(top), width, thickness);
     // The mouse passes through a rule to the window's background.
     rule->setAttribute(Qt::WA_TransparentForMouseEvents);
     return rule;
@@ -205,7 +205,7 @@ bool Apropos::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         OuvrirLien(targetOf(watched));
-        common::setTextColour(static_cast<QLabel*>(watched), VisitedPurple);
+        ui::setTextColour(static_cast<QLabel*>(watched), VisitedPurple);
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -224,12 +224,12 @@ void Apropos::OuvrirLien(const QString& target) {
 }
 
 void Apropos::cmdOK_Click() {
-    frame_.setButtonValue(common::ToolButton::Apropos, 0);
+    frame_.setButtonValue(ui::ToolButton::Apropos, 0);
     accept();
 }
 
 void Apropos::reject() {
-    frame_.setButtonValue(common::ToolButton::Apropos, 0);
+    frame_.setButtonValue(ui::ToolButton::Apropos, 0);
     QDialog::reject();
 }
 

@@ -8,7 +8,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-namespace common {
+namespace ui {
 class MainFrame;
 }
 
@@ -25,7 +25,7 @@ inline const QString ProductSite = QStringLiteral("https://calvora.invalid/");
 class Apropos : public QDialog {
     Q_OBJECT
 public:
-    explicit Apropos(common::MainFrame& frame, QWidget* parent = nullptr);
+    explicit Apropos(ui::MainFrame& frame, QWidget* parent = nullptr);
 
     // Hands a target to the system's shell; whether it could open it is not looked at.
     void OuvrirLien(const QString& target);
@@ -65,7 +65,7 @@ private:
     QFrame* makeRule(const char* name, int left, int top, int width, int thickness);
     QString targetOf(const QObject* link) const;
 
-    common::MainFrame& frame_;
+    ui::MainFrame& frame_;
     QCursor handCursor_;
 };
 

@@ -1,8 +1,8 @@
 #include "app/Erreur.h"
 
-#include "common/Look.h"
-#include "common/Twips.h"
 #include "platform/TitleBar.h"
+#include "ui/Look.h"
+#include "ui/Twips.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,8 +22,8 @@ const QString FirstLine = QStringLiteral(" La communication est en cours...");
 QLabel* makeLabel(QWidget* parent, const char* name, const QColor& colour) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setFont(common::sansSerif(8.25, true));
-    common::setTextColour(label, colour);
+    label->setFont(ui::sansSerif(8.25, true));
+    ui::setTextColour(label, colour);
     return label;
 }
 
@@ -42,20 +42,20 @@ Erreur::Erreur(QWidget* parent)
     platform::keepEmptyTitleBar(this);
     setCaption(QStringLiteral("Erreur !..."));
     setModal(true);
-    common::setBackground(this, QColor(255, 0, 0));
+    ui::setBackground(this, QColor(255, 0, 0));
 
     Label1 = makeLabel(this, "Label1", QColor(255, 255, 0));
     Label2 = makeLabel(this, "Label2", Qt::white);
     Label2->setAlignment(Qt::AlignCenter);
-    common::placeTwips(Label2, 0, 525, 4515, 195);
+    ui::placeTwips(Label2, 0, 525, 4515, 195);
     Label3 = makeLabel(this, "Label3", Qt::white);
     Label3->setAlignment(Qt::AlignCenter);
-    common::placeTwips(Label3, 0, 825, 4605, 195);
+    ui::placeTwips(Label3, 0, 825, 4605, 195);
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    common::placeTwips(cmdOK, 1650, 1275, 1140, 390);
+    ui::placeTwips(cmdOK, 1650, 1275, 1140, 390);
     // OK only hides: the window stays loaded with its texts and its flashing for the next
     // refusal. Hiding also ends the modal show.
     connect(cmdOK, &QPushButton::clicked, this, &QWidget::hide);
@@ -68,13 +68,13 @@ Erreur::Erreur(QWidget* parent)
 }
 
 void Erreur::load() {
-    setFixedSize(common::twipsSize(4695, 2100));
+    setFixedSize(ui::twipsSize(4695, 2100));
     const QRect screen =
         (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())->geometry();
     move(screen.left() + (screen.width() - width()) / 2,
          screen.top() + (screen.height() - height()) / 2);
     Label1->setText(FirstLine);
-    common::placeTwips(Label1, 900, 150);
+    ui::placeTwips(Label1, 900, 150);
     TmrFlash->stop();
     FrequenceFlash(3);
     ActiverFlash(true);

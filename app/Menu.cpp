@@ -8,13 +8,13 @@
 #include "calling/Calvora.h"
 #include "calllog/Listing.h"
 #include "calllog/Selection.h"
-#include "common/Look.h"
 #include "common/MessageText.h"
-#include "common/Tips.h"
-#include "common/Twips.h"
 #include "platform/Services.h"
 #include "platform/TitleBar.h"
 #include "storage/Paths.h"
+#include "ui/Look.h"
+#include "ui/Tips.h"
+#include "ui/Twips.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -197,10 +197,10 @@ Menu::Menu(platform::Services& services, QWidget* parent)
 
     PanelTips = new QLabel(this);
     PanelTips->setObjectName(QStringLiteral("PanelTips"));
-    PanelTips->setFont(common::sansSerif(9.75));
+    PanelTips->setFont(ui::sansSerif(9.75));
     PanelTips->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelTips->setIndent(4);
-    PanelTips->setFixedHeight(common::toPixels(375));
+    PanelTips->setFixedHeight(ui::toPixels(375));
     QStatusBar* bottom = statusBar();
     bottom->setSizeGripEnabled(false);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -216,8 +216,8 @@ Menu::Menu(platform::Services& services, QWidget* parent)
         if (!buttonKey(button).isEmpty())
             tips.emplace_back(QStringLiteral("Toolbar1_") + buttonKey(button), ToolbarTip);
     }
-    new common::TipsFilter(this, tips, {MDIClient->viewport(), PanelTips},
-                           [this](const QString& tip) { setTip(tip); });
+    new ui::TipsFilter(this, tips, {MDIClient->viewport(), PanelTips},
+                       [this](const QString& tip) { setTip(tip); });
     new ChildAccessKeys(this, MDIClient);
 }
 
@@ -234,7 +234,7 @@ void Menu::buildToolbar() {
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
     Toolbar1->setIconSize(QSize(32, 32));
-    Toolbar1->setFixedHeight(common::toPixels(660));
+    Toolbar1->setFixedHeight(ui::toPixels(660));
     addToolBar(Qt::TopToolBarArea, Toolbar1);
     for (int button = 1; button <= 21; ++button) {
         const QString key = buttonKey(button);
@@ -310,15 +310,14 @@ void Menu::buildMenus() {
     connect(mnuContenu, &QAction::triggered, this, [this] { commandeContenu(From::Menu); });
     connect(mnuQuitter, &QAction::triggered, this, &Menu::commandeQuitter);
     connect(mnuIndex, &QAction::triggered, this,
-            [this] { commandeListing(common::ToolButton::Index); });
+            [this] { commandeListing(ui::ToolButton::Index); });
     connect(mnuNumero, &QAction::triggered, this,
-            [this] { commandeListing(common::ToolButton::Numeros); });
-    connect(mnuNom, &QAction::triggered, this,
-            [this] { commandeListing(common::ToolButton::Noms); });
+            [this] { commandeListing(ui::ToolButton::Numeros); });
+    connect(mnuNom, &QAction::triggered, this, [this] { commandeListing(ui::ToolButton::Noms); });
     connect(mnuDates, &QAction::triggered, this,
-            [this] { commandeListing(common::ToolButton::Dates); });
+            [this] { commandeListing(ui::ToolButton::Dates); });
     connect(mnuHeures, &QAction::triggered, this,
-            [this] { commandeListing(common::ToolButton::Heures); });
+            [this] { commandeListing(ui::ToolButton::Heures); });
     connect(mnuSelection, &QAction::triggered, this, &Menu::commandeSelections);
     connect(mnuSommaire, &QAction::triggered, this, &Menu::commandeSommaire);
     connect(mnuRechercher, &QAction::triggered, this, &Menu::commandeRechercher);
@@ -353,18 +352,18 @@ void Menu::load() {
 
     // Message lines are joined with common::SautLigne, a constant.
 
-    resize(common::twipsSize(8740, 8100));
+    resize(ui::twipsSize(8740, 8100));
     const QRect screen = this->screen()->geometry();
     move(screen.left() + (screen.width() - width()) / 2,
          screen.top() + (screen.height() - height()) / 2);
 
-    common::setBackground(PanelTips, QColor(0xFF, 0xFF, 0xE0));
+    ui::setBackground(PanelTips, QColor(0xFF, 0xFF, 0xE0));
 
     for (QToolButton* tool : buttons_)
         if (tool)
             tool->setChecked(false);
-    setButtonValue(common::ToolButton::Agenda, 1);
-    setButtonValue(common::ToolButton::Lancer, 1);
+    setButtonValue(ui::ToolButton::Agenda, 1);
+    setButtonValue(ui::ToolButton::Lancer, 1);
 
     Timer1->start();
 
@@ -396,19 +395,19 @@ QString Menu::tip() const {
     return PanelTips->text();
 }
 
-int Menu::buttonValue(common::ToolButton button) const {
+int Menu::buttonValue(ui::ToolButton button) const {
     const QToolButton* tool = toolButton(int(button));
     return tool && tool->isChecked() ? 1 : 0;
 }
 
-void Menu::setButtonValue(common::ToolButton button, int value) {
+void Menu::setButtonValue(ui::ToolButton button, int value) {
     if (QToolButton* tool = toolButton(int(button)))
         tool->setChecked(value == 1);
 }
 
 QSize Menu::scaleSize() const {
     const QSize client = MDIClient->viewport()->size();
-    return QSize(common::toTwips(client.width()), common::toTwips(client.height()));
+    return QSize(ui::toTwips(client.width()), ui::toTwips(client.height()));
 }
 
 void Menu::Timer1_Timer() {
@@ -423,7 +422,7 @@ void Menu::choisirPort(int port) {
 
 // --- Child windows ---
 
-void Menu::adoptChild(common::ChildWindow* child) {
+void Menu::adoptChild(ui::ChildWindow* child) {
     QMdiSubWindow* sub =
         MDIClient->addSubWindow(child, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setSystemMenu(nullptr);
@@ -445,8 +444,8 @@ void Menu::placeChild(QWidget* child, int widthTwips, int heightTwips) {
     const QSize client = scaleSize();
     const int left = (client.width() - widthTwips) / 2;
     const int top = (client.height() - heightTwips) / 2;
-    frame->setFixedSize(common::twipsSize(widthTwips, heightTwips));
-    frame->move(common::toPixels(left), common::toPixels(top));
+    frame->setFixedSize(ui::twipsSize(widthTwips, heightTwips));
+    frame->move(ui::toPixels(left), ui::toPixels(top));
 }
 
 void Menu::showChild(QWidget* child) {
@@ -497,15 +496,15 @@ void Menu::Toolbar1_ButtonClick(const QString& key) {
     else if (key == QLatin1String("quitter"))
         commandeQuitter();
     else if (key == QLatin1String("index"))
-        commandeListing(common::ToolButton::Index);
+        commandeListing(ui::ToolButton::Index);
     else if (key == QLatin1String("numeros"))
-        commandeListing(common::ToolButton::Numeros);
+        commandeListing(ui::ToolButton::Numeros);
     else if (key == QLatin1String("noms"))
-        commandeListing(common::ToolButton::Noms);
+        commandeListing(ui::ToolButton::Noms);
     else if (key == QLatin1String("dates"))
-        commandeListing(common::ToolButton::Dates);
+        commandeListing(ui::ToolButton::Dates);
     else if (key == QLatin1String("heures"))
-        commandeListing(common::ToolButton::Heures);
+        commandeListing(ui::ToolButton::Heures);
     else if (key == QLatin1String("selections"))
         commandeSelections();
 }
@@ -537,13 +536,13 @@ bool Menu::refuseDuringCall(const Refusal& refusal) {
 }
 
 void Menu::commandeAgenda() {
-    setButtonValue(common::ToolButton::Agenda, 1);
-    setButtonValue(common::ToolButton::Lancer, 1);
+    setButtonValue(ui::ToolButton::Agenda, 1);
+    setButtonValue(ui::ToolButton::Lancer, 1);
     showChild(&open<calling::Agenda>());
 }
 
 void Menu::commandeLancer(From from) {
-    setButtonValue(common::ToolButton::Lancer, 1);
+    setButtonValue(ui::ToolButton::Lancer, 1);
     calling::Calvora& counter = open<calling::Calvora>();
     if (from == From::Toolbar) {
         counter.cmdStop->setEnabled(!counter.Dest->text().isEmpty() &&
@@ -555,7 +554,7 @@ void Menu::commandeLancer(From from) {
 }
 
 void Menu::commandeRapport(From from) {
-    setButtonValue(common::ToolButton::Rapport, 1);
+    setButtonValue(ui::ToolButton::Rapport, 1);
     if (refuseDuringCall(RefusRapport))
         return;
     calling::Calvora& counter = open<calling::Calvora>();
@@ -565,7 +564,7 @@ void Menu::commandeRapport(From from) {
 }
 
 void Menu::commandeContenu(From from) {
-    setButtonValue(common::ToolButton::Contenu, 1);
+    setButtonValue(ui::ToolButton::Contenu, 1);
     if (refuseDuringCall(RefusContenu))
         return;
     calling::Calvora& counter = open<calling::Calvora>();
@@ -582,19 +581,19 @@ void Menu::commandeContenu(From from) {
             common::SautLigne + common::SautLigne,
         platform::Buttons::Ok, platform::Icon::Exclamation,
         QStringLiteral("Erreur de lecture !..."));
-    setButtonValue(common::ToolButton::Agenda, 1);
+    setButtonValue(ui::ToolButton::Agenda, 1);
     showChild(&open<calling::Agenda>());
 }
 
 void Menu::commandeApropos() {
-    setButtonValue(common::ToolButton::Apropos, 1);
+    setButtonValue(ui::ToolButton::Apropos, 1);
     // A fresh box at each showing: its links start unvisited.
     Apropos box(*this, this);
     box.exec();
 }
 
 void Menu::commandeSommaire() {
-    setButtonValue(common::ToolButton::Aide, 1);
+    setButtonValue(ui::ToolButton::Aide, 1);
     Dialog1.helpFile = storage::helpPath(services_.programFolder);
     Dialog1.helpKey = QStringLiteral("Sommaire");
     Dialog1.helpCommand = HelpDialog::HelpKey;
@@ -610,7 +609,7 @@ void Menu::commandeSommaire() {
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
     QCoreApplication::postEvent(target,
                                 new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
-    setButtonValue(common::ToolButton::Aide, 0);
+    setButtonValue(ui::ToolButton::Aide, 0);
 }
 
 void Menu::commandeRechercher() {
@@ -623,7 +622,7 @@ void Menu::commandeRechercher() {
 }
 
 void Menu::commandeQuitter() {
-    setButtonValue(common::ToolButton::Quitter, 1);
+    setButtonValue(ui::ToolButton::Quitter, 1);
     if (refuseDuringCall(RefusQuitter))
         return;
     const int reponse = services_.prompter->message(
@@ -633,10 +632,10 @@ void Menu::commandeQuitter() {
         services_.endProgram();
         return;
     }
-    setButtonValue(common::ToolButton::Quitter, 0);
+    setButtonValue(ui::ToolButton::Quitter, 0);
 }
 
-void Menu::commandeListing(common::ToolButton button) {
+void Menu::commandeListing(ui::ToolButton button) {
     setButtonValue(button, 1);
     if (refuseDuringCall(RefusListe))
         return;
@@ -644,7 +643,7 @@ void Menu::commandeListing(common::ToolButton button) {
 }
 
 void Menu::commandeSelections() {
-    setButtonValue(common::ToolButton::Selections, 1);
+    setButtonValue(ui::ToolButton::Selections, 1);
     if (refuseDuringCall(RefusListe))
         return;
     showChild(&open<calllog::Selection>());

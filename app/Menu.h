@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MainFrame.h"
+#include "ui/MainFrame.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -43,7 +43,7 @@ struct Refusal {
 
 // The main window: an MDI frame holding every child window, with the toolbar, the menus, the
 // tips line and the clock in its caption.
-class Menu : public QMainWindow, public common::MainFrame {
+class Menu : public QMainWindow, public ui::MainFrame {
     Q_OBJECT
 public:
     explicit Menu(platform::Services& services, QWidget* parent = nullptr);
@@ -52,7 +52,7 @@ public:
     // Runs the window's load; it ends by showing the directory window.
     void load();
 
-    // common::MainFrame
+    // ui::MainFrame
     platform::Services& services() override { return services_; }
     QWidget* window() override { return this; }
     void setTip(const QString& tip) override;
@@ -60,8 +60,8 @@ public:
     bool communicationEnCours() const override { return communicationEnCours_; }
     void setCommunicationEnCours(bool enCours) override { communicationEnCours_ = enCours; }
     int portNumber() const override { return port_; }
-    int buttonValue(common::ToolButton button) const override;
-    void setButtonValue(common::ToolButton button, int value) override;
+    int buttonValue(ui::ToolButton button) const override;
+    void setButtonValue(ui::ToolButton button, int value) override;
     QSize scaleSize() const override;
     QString dateDuJour() const override { return dateDuJour_; }
     void setDateDuJour(const QString& day) override { dateDuJour_ = day; }
@@ -90,7 +90,7 @@ public:
     void commandeSommaire();
     void commandeRechercher();
     void commandeQuitter();
-    void commandeListing(common::ToolButton button);
+    void commandeListing(ui::ToolButton button);
     void commandeSelections();
     void choisirPort(int port);
 
@@ -129,7 +129,7 @@ public:
     QAction* mnuApropos = nullptr;
 
 protected:
-    void adoptChild(common::ChildWindow* child) override;
+    void adoptChild(ui::ChildWindow* child) override;
     void discardChild(QWidget* child) override;
     void closeEvent(QCloseEvent* event) override;
     QMenu* createPopupMenu() override;

@@ -1,8 +1,8 @@
 #include "app/WaitForm.h"
 
 #include "app/Pictures.h"
-#include "common/Look.h"
-#include "common/Twips.h"
+#include "ui/Look.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -16,10 +16,10 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
                   qreal points, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setFont(common::sansSerif(points, true));
-    common::setTextColour(label, colour);
+    label->setFont(ui::sansSerif(points, true));
+    ui::setTextColour(label, colour);
     label->setAlignment(Qt::AlignCenter);
-    common::placeTwips(label, left, top);
+    ui::placeTwips(label, left, top);
     return label;
 }
 
@@ -30,7 +30,7 @@ WaitForm::WaitForm(QWidget* parent)
     , picture_(programPicture()) {
     setObjectName(QStringLiteral("WaitForm"));
     setWindowTitle(QStringLiteral("Initialisation "));
-    common::setBackground(this, QColor(0, 0, 255));
+    ui::setBackground(this, QColor(0, 0, 255));
 
     Label2 =
         makeLabel(this, "Label2", QStringLiteral("CALVORA"), QColor(255, 255, 0), 12, 900, 150);
@@ -45,8 +45,8 @@ WaitForm::WaitForm(QWidget* parent)
 }
 
 void WaitForm::sizeAndCentre() {
-    resize(width(), common::toPixels(2025));
-    resize(common::toPixels(3060), height());
+    resize(width(), ui::toPixels(2025));
+    resize(ui::toPixels(3060), height());
     const QRect screen = this->screen()->geometry();
     move(screen.left() + (screen.width() - width()) / 2,
          screen.top() + (screen.height() - height()) / 2);

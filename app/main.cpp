@@ -1,7 +1,7 @@
 #include "app/Menu.h"
 #include "app/StartUp.h"
-#include "common/Look.h"
 #include "platform/Services.h"
+#include "ui/Look.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,9 +53,9 @@ int main(int argc, char* argv[]) {
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
 
-    common::substituteFonts();
+    ui::substituteFonts();
     // Menus, status line and message boxes in the windows' own face: one font to load.
-    QApplication::setFont(common::sansSerif());
+    QApplication::setFont(ui::sansSerif());
 
     // Start-up timing for bench/run_startup.sh: once the main window is shown and events run
     // (after the start-up, or under the message box an empty directory shows), print the time

@@ -1,7 +1,7 @@
 // The yardstick of the start-up benchmark: a bare Qt program that shows one main window with one
 // line of text in the font Calvora's windows use and, like Calvora under
 // CALVORA_BENCH_EXIT_ON_SHOWN, prints the time since main() began once it is shown and leaves.
-#include "common/Look.h"
+#include "ui/Look.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,10 +16,10 @@ int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication application(argc, argv);
-    common::substituteFonts();
+    ui::substituteFonts();
     QMainWindow window;
     auto* line = new QLabel(QStringLiteral("Menu général"));
-    line->setFont(common::sansSerif(9.75));
+    line->setFont(ui::sansSerif(9.75));
     window.setCentralWidget(line);
     window.resize(582, 540);
     window.show();

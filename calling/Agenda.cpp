@@ -1,17 +1,17 @@
 #include "calling/Agenda.h"
 
 #include "calling/Calvora.h"
-#include "common/BusyCursor.h"
-#include "common/DefaultButton.h"
-#include "common/Flash.h"
-#include "common/Look.h"
-#include "common/MainFrame.h"
 #include "common/MessageText.h"
 #include "common/ReportEngine.h"
-#include "common/Tips.h"
-#include "common/Twips.h"
 #include "platform/Services.h"
 #include "storage/Paths.h"
+#include "ui/BusyCursor.h"
+#include "ui/DefaultButton.h"
+#include "ui/Flash.h"
+#include "ui/Look.h"
+#include "ui/MainFrame.h"
+#include "ui/Tips.h"
+#include "ui/Twips.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +45,7 @@ bool producesCharacter(const QKeyEvent* event) {
 
 } // namespace
 
-Agenda::Agenda(common::MainFrame& frame, QWidget* parent)
+Agenda::Agenda(ui::MainFrame& frame, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
     , directory_(storage::directoryPath(frame.services().programFolder)) {
@@ -56,24 +56,24 @@ Agenda::Agenda(common::MainFrame& frame, QWidget* parent)
 Agenda::~Agenda() = default;
 
 void Agenda::buildControls() {
-    common::setBackground(this, Grey);
-    setFont(common::sansSerif(8.25, true));
-    const QFont regular = common::sansSerif();
+    ui::setBackground(this, Grey);
+    setFont(ui::sansSerif(8.25, true));
+    const QFont regular = ui::sansSerif();
     // Regular, not the window's bold.
-    const QFont tahoma = common::namedFont(QStringLiteral("Tahoma"), 8.25);
+    const QFont tahoma = ui::namedFont(QStringLiteral("Tahoma"), 8.25);
 
     auto label = [&](QLabel*& member, const char* name, const QString& text, int left, int top) {
         member = new QLabel(text, this);
         member->setObjectName(QLatin1String(name));
         member->setFont(regular);
-        common::setTextColour(member, Qt::white);
-        common::placeTwips(member, left, top);
+        ui::setTextColour(member, Qt::white);
+        ui::placeTwips(member, left, top);
     };
     auto box = [&](QLineEdit*& member, const char* name, int left, int top, int width, int height) {
         member = new QLineEdit(this);
         member->setObjectName(QLatin1String(name));
         member->setReadOnly(true);
-        common::placeTwips(member, left, top, width, height);
+        ui::placeTwips(member, left, top, width, height);
     };
     auto button = [&](QPushButton*& member, const char* name, const QString& text, int left,
                       int top, int width, int height, const QFont* font) {
@@ -81,7 +81,7 @@ void Agenda::buildControls() {
         member->setObjectName(QLatin1String(name));
         if (font)
             member->setFont(*font);
-        common::placeTwips(member, left, top, width, height);
+        ui::placeTwips(member, left, top, width, height);
     };
 
     label(Label4, "Label4", QStringLiteral("Liste des Correspondants"), 750, 150);
@@ -95,8 +95,8 @@ void Agenda::buildControls() {
     List1->setUniformItemSizes(true);
     lines_ = new DirectoryLines(directory_, this);
     List1->setModel(lines_);
-    common::setColour(List1, QPalette::Base, PaleYellow);
-    common::placeTwips(List1, 75, 450, 3120, 3930);
+    ui::setColour(List1, QPalette::Base, PaleYellow);
+    ui::placeTwips(List1, 75, 450, 3120, 3930);
 
     Text10 = new QTextEdit(this);
     Text10->setObjectName(QStringLiteral("Text10"));
@@ -104,8 +104,8 @@ void Agenda::buildControls() {
     Text10->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text10->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text10->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    common::setColour(Text10, QPalette::Base, Yellow);
-    common::placeTwips(Text10, 525, 1950, 2190, 465);
+    ui::setColour(Text10, QPalette::Base, Yellow);
+    ui::placeTwips(Text10, 525, 1950, 2190, 465);
     setNotice(EmptyNotice + QLatin1Char('\n'));
 
     box(Text3, "Text3", 75, 4425, 540, 285);
@@ -121,7 +121,7 @@ void Agenda::buildControls() {
     label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 5940, 900);
     setBoxesColour(Qt::white);
     for (QLineEdit* edit : {Text1, Text2}) {
-        common::setColour(edit, QPalette::Text, Qt::black);
+        ui::setColour(edit, QPalette::Text, Qt::black);
         edit->installEventFilter(this);
     }
 
@@ -188,7 +188,7 @@ void Agenda::buildControls() {
     });
     List1->viewport()->installEventFilter(this);
 
-    new common::TipsFilter(
+    new ui::TipsFilter(
         this,
         {
             {QStringLiteral("List1"),
@@ -248,7 +248,7 @@ void Agenda::reloadDirectory() {
     DirectoryError error;
     {
         // A large directory takes a moment to read.
-        const common::BusyCursor busy;
+        const ui::BusyCursor busy;
         lines_->beginReload();
         error = directory_.reload();
         lines_->endReload();
@@ -309,7 +309,7 @@ void Agenda::InverserBoutons() {
 }
 
 void Agenda::flash() {
-    setNotice(common::BasculerFlash(frame_.etatFlash()) ? EmptyNotice : QString());
+    setNotice(ui::BasculerFlash(frame_.etatFlash()) ? EmptyNotice : QString());
 }
 
 void Agenda::setNotice(const QString& text) {
@@ -322,8 +322,8 @@ void Agenda::setBoxesLocked(bool locked) {
 }
 
 void Agenda::setBoxesColour(const QColor& colour) {
-    common::setColour(Text1, QPalette::Base, colour);
-    common::setColour(Text2, QPalette::Base, colour);
+    ui::setColour(Text1, QPalette::Base, colour);
+    ui::setColour(Text2, QPalette::Base, colour);
 }
 
 // ---- List and navigation --------------------------------------------------------------------
@@ -493,9 +493,9 @@ void Agenda::Fermer() {
     setBoxesLocked(true);
     TimerFlash->stop();
     directory_.close();
-    common::MainFrame& frame = frame_;
+    ui::MainFrame& frame = frame_;
     frame.closeChild(this);
-    frame.setButtonValue(common::ToolButton::Agenda, 0);
+    frame.setButtonValue(ui::ToolButton::Agenda, 0);
 }
 
 void Agenda::Aide() {
@@ -543,7 +543,7 @@ void Agenda::imprimerRepertoire(const QString& exportPath) {
     int outcome = common::ReportOk;
     {
         // A large directory takes a moment to print.
-        const common::BusyCursor busy;
+        const ui::BusyCursor busy;
         outcome = Report1->setAction(1);
     }
     if (outcome != common::ReportOk)
@@ -607,7 +607,7 @@ bool Agenda::eventFilter(QObject* watched, QEvent* event) {
 
 void Agenda::keyPressEvent(QKeyEvent* event) {
     // Enter reaches the dial only when the focus is on no other button.
-    if (common::pressDialogButton(event, this, cmdComposer, cmdFermer))
+    if (ui::pressDialogButton(event, this, cmdComposer, cmdFermer))
         return;
     QWidget::keyPressEvent(event);
 }

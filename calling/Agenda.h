@@ -2,7 +2,7 @@
 
 #include "calling/Dialer.h"
 #include "calling/Directory.h"
-#include "common/MainFrame.h"
+#include "ui/MainFrame.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,17 +15,19 @@ class QTextEdit;
 class QTimer;
 
 namespace common {
-class MainFrame;
 class ReportEngine;
-} // namespace common
+}
+namespace ui {
+class MainFrame;
+}
 
 namespace calling {
 
 // The directory window: the list of correspondents, the one shown, its editing and its dial.
-class Agenda : public common::ChildWindow {
+class Agenda : public ui::ChildWindow {
     Q_OBJECT
 public:
-    explicit Agenda(common::MainFrame& frame, QWidget* parent = nullptr);
+    explicit Agenda(ui::MainFrame& frame, QWidget* parent = nullptr);
     ~Agenda() override;
 
     // Runs the window's load (database, list, current record, counter's Stop disabled).
@@ -115,7 +117,7 @@ private:
     // Runs the report print engine over the directory into the export file.
     void imprimerRepertoire(const QString& exportPath);
 
-    common::MainFrame& frame_;
+    ui::MainFrame& frame_;
     Dialer dialer_;
     Directory directory_;
     DirectoryLines* lines_ = nullptr; // List1's model

@@ -2,16 +2,16 @@
 
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
-#include "common/BusyCursor.h"
-#include "common/DefaultButton.h"
-#include "common/Look.h"
-#include "common/MainFrame.h"
 #include "common/MessageText.h"
 #include "common/TimeTexts.h"
-#include "common/Tips.h"
-#include "common/Twips.h"
 #include "platform/Services.h"
 #include "storage/Paths.h"
+#include "ui/BusyCursor.h"
+#include "ui/DefaultButton.h"
+#include "ui/Look.h"
+#include "ui/MainFrame.h"
+#include "ui/Tips.h"
+#include "ui/Twips.h"
 
 #include <QAbstractListModel>
 #include <QDir>
@@ -37,7 +37,7 @@ const QColor Cyan(0, 255, 255);
 const QString Vide = QStringLiteral("Vide");
 
 QFont arial(qreal points, bool bold = false) {
-    return common::namedFont(QStringLiteral("Arial"), points, bold);
+    return ui::namedFont(QStringLiteral("Arial"), points, bold);
 }
 
 // A single-line border, as the labels that show values have.
@@ -65,7 +65,7 @@ Widget* make(QWidget* parent, const char* name, const QString& text = QString())
 QWidget* makePanel(QWidget* parent, const char* name) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QLatin1String(name));
-    common::setBackground(panel, PanelColour);
+    ui::setBackground(panel, PanelColour);
     return panel;
 }
 
@@ -94,7 +94,7 @@ private:
     ReportItems items_;
 };
 
-Calvora::Calvora(common::MainFrame& frame, QWidget* parent)
+Calvora::Calvora(ui::MainFrame& frame, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame) {
     setObjectName(QStringLiteral("Calvora"));
@@ -105,14 +105,14 @@ Calvora::Calvora(common::MainFrame& frame, QWidget* parent)
 Calvora::~Calvora() = default;
 
 void Calvora::build() {
-    setFont(common::sansSerif());
-    common::setBackground(this, Grey);
+    setFont(ui::sansSerif());
+    ui::setBackground(this, Grey);
 
     // On the window, outside the panels.
     cmdFermer = make<QPushButton>(this, "cmdFermer", QStringLiteral("&Fermer"));
-    common::placeTwips(cmdFermer, 1650, 4725, 1215, 465);
+    ui::placeTwips(cmdFermer, 1650, 4725, 1215, 465);
     cmdAide = make<QPushButton>(this, "cmdAide", QStringLiteral("&Aide"));
-    common::placeTwips(cmdAide, 4500, 4725, 1215, 465);
+    ui::placeTwips(cmdAide, 4500, 4725, 1215, 465);
     TimerHeure = new QTimer(this);
     TimerHeure->setObjectName(QStringLiteral("TimerHeure"));
     TimerHeure->setInterval(1000);
@@ -129,60 +129,60 @@ void Calvora::build() {
     // Counter panel.
     Label15 = make<QLabel>(Picture2, "Label15", QStringLiteral(" Lancer le Compteur de téléphone"));
     // The banner spans its panel (5715 twips); any more would lie outside it, clipped.
-    common::placeTwips(Label15, 0, 0, 5715, 255);
+    ui::placeTwips(Label15, 0, 0, 5715, 255);
     Label15->setFont(arial(11.25));
-    common::setBackground(Label15, LightYellow);
-    common::setTextColour(Label15, Qt::black);
+    ui::setBackground(Label15, LightYellow);
+    ui::setTextColour(Label15, Qt::black);
     Label15->setAlignment(Qt::AlignCenter);
     Label10 = make<QLabel>(Picture2, "Label10");
-    common::placeTwips(Label10, 225, 450, 3615, 240);
+    ui::placeTwips(Label10, 225, 450, 3615, 240);
     Label4 = make<QLabel>(Picture2, "Label4");
-    common::placeTwips(Label4, 4050, 450, 1095, 240);
+    ui::placeTwips(Label4, 4050, 450, 1095, 240);
     for (QLabel* label : {Label10, Label4}) {
-        common::setBackground(label, Yellow);
+        ui::setBackground(label, Yellow);
         setBorder(label);
         label->setAlignment(Qt::AlignCenter);
     }
     Label13 = make<QLabel>(Picture2, "Label13", QStringLiteral("Destinataire"));
-    Label13->setFont(common::sansSerif(9.75));
-    common::placeTwips(Label13, 750, 975);
+    Label13->setFont(ui::sansSerif(9.75));
+    ui::placeTwips(Label13, 750, 975);
     Dest = make<QLabel>(Picture2, "Dest");
-    common::placeTwips(Dest, 2175, 900, 3015, 300);
+    ui::placeTwips(Dest, 2175, 900, 3015, 300);
     Label14 = make<QLabel>(Picture2, "Label14", QStringLiteral("Téléphone"));
-    Label14->setFont(common::sansSerif(9.75));
-    common::placeTwips(Label14, 840, 1440);
+    Label14->setFont(ui::sansSerif(9.75));
+    ui::placeTwips(Label14, 840, 1440);
     Tel = make<QLabel>(Picture2, "Tel");
-    common::placeTwips(Tel, 2175, 1425, 3015, 315);
+    ui::placeTwips(Tel, 2175, 1425, 3015, 315);
     for (QLabel* label : {Dest, Tel}) {
-        label->setFont(common::sansSerif(8.25, true));
+        label->setFont(ui::sansSerif(8.25, true));
         setBorder(label);
         setWindowColours(label);
     }
     Label30 = make<QLabel>(Picture2, "Label30");
-    common::placeTwips(Label30, 2025, 1950, 1845, 255);
-    Label30->setFont(common::sansSerif(8.25, true));
-    common::setTextColour(Label30, Yellow);
+    ui::placeTwips(Label30, 2025, 1950, 1845, 255);
+    Label30->setFont(ui::sansSerif(8.25, true));
+    ui::setTextColour(Label30, Yellow);
     setBorder(Label30);
     Label30->setAlignment(Qt::AlignCenter);
     Label38 = make<QLabel>(Picture2, "Label38", QStringLiteral("Arrêt de Communication"));
-    common::placeTwips(Label38, 225, 2625);
+    ui::placeTwips(Label38, 225, 2625);
     cmdStop = make<QPushButton>(Picture2, "cmdStop", QStringLiteral("Sto&p"));
     cmdStop->setFont(arial(11.25));
-    common::placeTwips(cmdStop, 2025, 2475, 1890, 420);
+    ui::placeTwips(cmdStop, 2025, 2475, 1890, 420);
     Label5 = make<QLabel>(Picture2, "Label5", QStringLiteral("Temps écoulé"));
-    common::placeTwips(Label5, 825, 3450);
+    ui::placeTwips(Label5, 825, 3450);
     Heure = make<QLabel>(Picture2, "Heure", QStringLiteral("00:00:00"));
-    common::placeTwips(Heure, 2025, 3375, 1935, 375);
+    ui::placeTwips(Heure, 2025, 3375, 1935, 375);
     Heure->setFont(arial(12, true));
-    common::setBackground(Heure, DarkGrey);
-    common::setTextColour(Heure, Qt::white);
+    ui::setBackground(Heure, DarkGrey);
+    ui::setTextColour(Heure, Qt::white);
     setBorder(Heure);
     Heure->setAlignment(Qt::AlignCenter);
     // Beyond the panel's right edge: only the dial presses it, so neither the Tab key nor its
     // access key reaches it (a start from the keyboard would count a call nobody dialled).
     cmdGo = make<QPushButton>(Picture2, "cmdGo", QStringLiteral("&Go"));
     cmdGo->setFont(arial(11.25));
-    common::placeTwips(cmdGo, 6525, 1275, 615, 495);
+    ui::placeTwips(cmdGo, 6525, 1275, 615, 495);
     cmdGo->setFocusPolicy(Qt::NoFocus);
     // Out of the panel's sight: only the dial presses it.
     cmdGo->hide();
@@ -190,17 +190,17 @@ void Calvora::build() {
 
     // Call report panel: each value label has its caption at its left.
     Label6 = make<QLabel>(Picture3, "Label6", QStringLiteral("Rapport de communnication"));
-    common::placeTwips(Label6, 0, 0, 5655, 255);
+    ui::placeTwips(Label6, 0, 0, 5655, 255);
     Label6->setFont(arial(11.25));
-    common::setBackground(Label6, LightYellow);
+    ui::setBackground(Label6, LightYellow);
     Label6->setAlignment(Qt::AlignCenter);
     Label31 = make<QLabel>(Picture3, "Label31");
-    common::placeTwips(Label31, 600, 420, 3030, 225);
+    ui::placeTwips(Label31, 600, 420, 3030, 225);
     Label36 = make<QLabel>(Picture3, "Label36");
-    common::placeTwips(Label36, 4350, 420, 975, 255);
+    ui::placeTwips(Label36, 4350, 420, 975, 255);
     for (QLabel* label : {Label31, Label36}) {
-        common::setBackground(label, Cyan);
-        common::setTextColour(label, Blue);
+        ui::setBackground(label, Cyan);
+        ui::setTextColour(label, Blue);
         label->setAlignment(Qt::AlignCenter);
     }
     struct Row {
@@ -222,33 +222,33 @@ void Calvora::build() {
     };
     for (const Row& row : rows) {
         *row.caption = make<QLabel>(Picture3, row.captionName, QString::fromUtf8(row.captionText));
-        common::placeTwips(*row.caption, 75, row.top, 1875, row.height);
+        ui::placeTwips(*row.caption, 75, row.top, 1875, row.height);
         (*row.caption)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         *row.value = make<QLabel>(Picture3, row.valueName);
-        common::placeTwips(*row.value, 2025, row.top, 3105, row.height);
+        ui::placeTwips(*row.value, 2025, row.top, 3105, row.height);
         setBorder(*row.value);
-        (*row.value)->setFont(common::sansSerif(8.25, true));
+        (*row.value)->setFont(ui::sansSerif(8.25, true));
     }
     for (QLabel* label : {Label18, Label20}) {
-        common::setBackground(label, Yellow);
+        ui::setBackground(label, Yellow);
         label->setAlignment(Qt::AlignCenter);
     }
     for (QLabel* label : {Label22, Label24})
         setWindowColours(label);
-    common::setTextColour(Label8, Yellow);
+    ui::setTextColour(Label8, Yellow);
     Label8->setAlignment(Qt::AlignCenter);
-    Label28->setFont(common::sansSerif(9.75, true));
-    common::setBackground(Label28, DarkGrey);
-    common::setTextColour(Label28, Qt::white);
+    Label28->setFont(ui::sansSerif(9.75, true));
+    ui::setBackground(Label28, DarkGrey);
+    ui::setTextColour(Label28, Qt::white);
     Label28->setAlignment(Qt::AlignCenter);
 
     // Report-file content panel.
     Label29 = make<QLabel>(
         Picture4, "Label29",
         QStringLiteral("Contenu du Fichier-Rapport \"%1\"").arg(storage::ReportTextFile));
-    common::placeTwips(Label29, 0, 0, 5655, 255);
+    ui::placeTwips(Label29, 0, 0, 5655, 255);
     Label29->setFont(arial(10.5));
-    common::setBackground(Label29, LightYellow);
+    ui::setBackground(Label29, LightYellow);
     Label29->setAlignment(Qt::AlignCenter);
     List1 = new QListView(Picture4);
     List1->setObjectName(QStringLiteral("List1"));
@@ -257,10 +257,10 @@ void Calvora::build() {
     List1->setUniformItemSizes(true);
     reportItems_ = new ReportItemsModel(List1);
     List1->setModel(reportItems_);
-    common::placeTwips(List1, 375, 375, 4995, 3180);
+    ui::placeTwips(List1, 375, 375, 4995, 3180);
     cmdImprime = make<QPushButton>(Picture4, "cmdImprime", QStringLiteral("&Sortie papier"));
-    cmdImprime->setFont(common::sansSerif(9.75));
-    common::placeTwips(cmdImprime, 2100, 3675, 1665, 375);
+    cmdImprime->setFont(ui::sansSerif(9.75));
+    ui::placeTwips(cmdImprime, 2100, 3675, 1665, 375);
 
     connect(TimerHeure, &QTimer::timeout, this, &Calvora::tickHeure);
     connect(TimerCompteur, &QTimer::timeout, this, &Calvora::tickCompteur);
@@ -300,8 +300,8 @@ void Calvora::build() {
                                       .arg(storage::ReportTextFile)},
         {QStringLiteral("cmdImprime"), QStringLiteral("Imprime la totalité du Fichier-Rapport.")},
     };
-    new common::TipsFilter(this, tips, {this, Picture2, Picture3, Picture4},
-                           [this](const QString& tip) { frame_.setTip(tip); });
+    new ui::TipsFilter(this, tips, {this, Picture2, Picture3, Picture4},
+                       [this](const QString& tip) { frame_.setTip(tip); });
 }
 
 void Calvora::load() {
@@ -313,7 +313,7 @@ void Calvora::load() {
     const common::DayOfCounter& jour = compteur_.day();
 
     for (QWidget* panel : {Picture2, Picture3, Picture4})
-        common::placeTwips(panel, 825, 225, 5715, 4215);
+        ui::placeTwips(panel, 825, 225, 5715, 4215);
     Picture2->raise();
     Picture3->raise();
     Picture4->raise();
@@ -323,7 +323,7 @@ void Calvora::load() {
         label->setText(Vide);
     for (QLabel* label : {Label8, Label30}) {
         label->setText(NoBandLabel);
-        common::setBackground(label, LightGrey);
+        ui::setBackground(label, LightGrey);
     }
     Heure->setText(QStringLiteral("00:00:00"));
     Label31->setFrameStyle(QFrame::NoFrame);
@@ -360,9 +360,9 @@ void Calvora::showCount() {
     const QString band = compteur_.bandLabel();
     if (Label30->text() != band) {
         Label30->setText(band);
-        common::setBackground(Label30, compteur_.band() == common::Tariff::None
-                                           ? LightGrey
-                                           : common::tariffColour(compteur_.band()));
+        ui::setBackground(Label30, compteur_.band() == common::Tariff::None
+                                       ? LightGrey
+                                       : common::tariffColour(compteur_.band()));
     }
     Heure->setText(compteur_.elapsedText());
 }
@@ -427,7 +427,7 @@ void Calvora::onStop() {
     Label22->setText(entry.destinataire);
     Label24->setText(entry.telephone);
     Label8->setText(entry.libelle);
-    common::setBackground(Label8, Label30->palette().color(QPalette::Window));
+    ui::setBackground(Label8, Label30->palette().color(QPalette::Window));
     Label28->setText(entry.duree);
 
     // Everything that can be stored is stored before a failure is told: a message box waits
@@ -461,7 +461,7 @@ void Calvora::onImprime() {
     platform::Services& services = frame_.services();
     ReportFileItems::Status status;
     {
-        const common::BusyCursor busy;
+        const ui::BusyCursor busy;
         const ReportFileItems file =
             readReportFile(storage::reportTextPath(services.programFolder));
         status = file.status;
@@ -481,7 +481,7 @@ void Calvora::onImprime() {
             QStringLiteral("Erreur d'impression"));
     }
     frame_.hideChild(this);
-    frame_.setButtonValue(common::ToolButton::Agenda, 1);
+    frame_.setButtonValue(ui::ToolButton::Agenda, 1);
     releaseButtons();
     frame_.showChild(&frame_.open<Agenda>());
 }
@@ -489,11 +489,11 @@ void Calvora::onImprime() {
 ReportFileItems::Status Calvora::afficherFichierRapport(bool remettreCompteur) {
     if (remettreCompteur) {
         Label30->setText(QStringLiteral("Tarif"));
-        common::setBackground(Label30, LightGrey);
+        ui::setBackground(Label30, LightGrey);
         Heure->setText(QStringLiteral("00:00:00"));
     }
     bringForward(Picture4);
-    const common::BusyCursor busy;
+    const ui::BusyCursor busy;
     reportItems_->setItems(ReportItems());
     ReportFileItems file = readReportFile(storage::reportTextPath(frame_.services().programFolder));
     // An unreadable file leaves the list empty, without a message.
@@ -502,7 +502,7 @@ ReportFileItems::Status Calvora::afficherFichierRapport(bool remettreCompteur) {
 }
 
 void Calvora::releaseButtons() {
-    using common::ToolButton;
+    using ui::ToolButton;
     for (ToolButton button : {ToolButton::Lancer, ToolButton::Rapport, ToolButton::Contenu})
         frame_.setButtonValue(button, 0);
 }
@@ -534,7 +534,7 @@ void Calvora::keyPressEvent(QKeyEvent* event) {
             if (button->isDefault())
                 defaultButton = button;
         }
-        if (QPushButton* button = common::buttonForEnter(this, defaultButton)) {
+        if (QPushButton* button = ui::buttonForEnter(this, defaultButton)) {
             button->click();
             event->accept();
             return;

@@ -2,7 +2,7 @@
 
 #include "calling/CallCounter.h"
 #include "calling/CallReport.h"
-#include "common/MainFrame.h"
+#include "ui/MainFrame.h"
 
 #include <QWidget>
 
@@ -11,18 +11,18 @@ class QListView;
 class QPushButton;
 class QTimer;
 
-namespace common {
+namespace ui {
 class MainFrame;
 class TipsFilter;
-} // namespace common
+} // namespace ui
 
 namespace calling {
 
 // The counter window: counter panel, call report panel and report-file content panel.
-class Calvora : public common::ChildWindow {
+class Calvora : public ui::ChildWindow {
     Q_OBJECT
 public:
-    explicit Calvora(common::MainFrame& frame, QWidget* parent = nullptr);
+    explicit Calvora(ui::MainFrame& frame, QWidget* parent = nullptr);
     ~Calvora() override;
 
     // Runs the window's load (size, place, day of the counter, initial texts).
@@ -119,7 +119,7 @@ private:
     void showWriteFailure(const QString& what, const QString& path, const QString& reason,
                           const QString& title);
 
-    common::MainFrame& frame_;
+    ui::MainFrame& frame_;
     CallCounter compteur_;
     // The report file's items that List1 shows.
     class ReportItemsModel;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/LinesModel.h"
+#include "ui/LinesModel.h"
 
 #include <QStringEncoder>
 
@@ -14,9 +14,9 @@ namespace calllog {
 // record it shows. The texts are kept as UTF-8 in blocks that never move once written, so a
 // million lines cost their bytes and twelve more each; a line is made into text only when the
 // view draws it.
-class CallLines : public common::LinesModel {
+class CallLines : public ui::LinesModel {
 public:
-    using common::LinesModel::LinesModel;
+    using ui::LinesModel::LinesModel;
 
     // Empties the list (the view is told).
     void clear();

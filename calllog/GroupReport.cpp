@@ -2,14 +2,14 @@
 
 #include "calllog/WindowParts.h"
 #include "common/ExportFile.h"
-#include "common/LinesModel.h"
-#include "common/Look.h"
 #include "common/MessageText.h"
 #include "common/ReportEngine.h"
-#include "common/Tips.h"
-#include "common/Twips.h"
 #include "platform/Services.h"
 #include "storage/Paths.h"
+#include "ui/LinesModel.h"
+#include "ui/Look.h"
+#include "ui/Tips.h"
+#include "ui/Twips.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -43,7 +43,7 @@ QIcon informationIcon() {
 
 } // namespace
 
-GroupReport::GroupReport(common::MainFrame& frame, const GroupReportKind& kind, QWidget* parent)
+GroupReport::GroupReport(ui::MainFrame& frame, const GroupReportKind& kind, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
     , kind_(kind) {
@@ -54,16 +54,16 @@ GroupReport::GroupReport(common::MainFrame& frame, const GroupReportKind& kind, 
 GroupReport::~GroupReport() = default;
 
 void GroupReport::buildControls() {
-    common::setBackground(this, Colours::Window);
+    ui::setBackground(this, Colours::Window);
     // The window's own font is bold; the controls with a font of their own are regular.
-    setFont(common::sansSerif(8.25, true));
-    const QFont regular = common::sansSerif();
+    setFont(ui::sansSerif(8.25, true));
+    const QFont regular = ui::sansSerif();
 
     Label1 = makeLabel(this, "Label1", QString(), 1125, 0, 2100, 270);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    common::setBackground(Label1, Qt::black);
-    common::setColour(Label1, QPalette::WindowText, Qt::white);
+    ui::setBackground(Label1, Qt::black);
+    ui::setColour(Label1, QPalette::WindowText, Qt::white);
 
     const auto whiteLabel = [&](const char* name, const QString& text, int left, int top) {
         QLabel* label = makeLabel(this, name, text, left, top, 0, 0, &regular);
@@ -88,11 +88,11 @@ void GroupReport::buildControls() {
     QLabel* Label9 = makeLabel(this, "Label9", kind_.warning, 1200, 2550, 2865, 240);
     Label9->setAlignment(Qt::AlignCenter);
     for (QLabel* warning : {Label8, Label9}) {
-        common::setBackground(warning, palette().color(QPalette::Base));
-        common::setTextColour(warning, Red);
+        ui::setBackground(warning, palette().color(QPalette::Base));
+        ui::setTextColour(warning, Red);
     }
     if (!kind_.formatHint.isEmpty()) {
-        const QFont larger = common::sansSerif(9.75);
+        const QFont larger = ui::sansSerif(9.75);
         Label12 = makeLabel(this, "Label12", kind_.formatHint, 2250, 2850, 0, 0, &larger);
         whiteText(Label12);
     }
@@ -112,7 +112,7 @@ void GroupReport::buildControls() {
         infos->setIcon(informationIcon());
         infos->setIconSize(QSize(24, 24));
         infos->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        common::placeTwips(infos, 1725, 3975, 615, 765);
+        ui::placeTwips(infos, 1725, 3975, 615, 765);
         connect(infos, &QToolButton::clicked, this, &GroupReport::Infos);
         cmdInfos = infos;
     }
@@ -127,8 +127,8 @@ void GroupReport::buildControls() {
     List1->setFont(regular);
     List1->setUniformItemSizes(true);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    common::setColour(List1, QPalette::Base, Colours::List);
-    common::placeTwips(List1, 4200, 375, 4215, 4905);
+    ui::setColour(List1, QPalette::Base, Colours::List);
+    ui::placeTwips(List1, 4200, 375, 4215, 4905);
     List1->setModel(&lines_);
 
     Label4 = whiteLabel("Label4", QString(), 5955, 75);
@@ -177,11 +177,11 @@ void GroupReport::buildControls() {
          QStringLiteral("Petite explication sur l'utilisation de la lettre \"z\" avant le "
                         "caractère générique.")},
     };
-    new common::TipsFilter(this, tips, {this}, [this](const QString& tip) { frame_.setTip(tip); });
+    new ui::TipsFilter(this, tips, {this}, [this](const QString& tip) { frame_.setTip(tip); });
 }
 
 void GroupReport::setStatus(const QString& text, bool bold) {
-    Label1->setFont(common::sansSerif(8.25, bold));
+    Label1->setFont(ui::sansSerif(8.25, bold));
     Label1->setText(text);
 }
 
@@ -253,7 +253,7 @@ void GroupReport::Imprimer() {
             QStringLiteral("Erreur d'écriture..."));
         return;
     }
-    common::applyListRuler(this, List1, common::LongRuler);
+    ui::applyListRuler(this, List1, ui::LongRuler);
     Label4->setText(kind_.countHeading);
     Label4->adjustSize();
     Text1->clear();
@@ -281,7 +281,7 @@ void GroupReport::Infos() {
 }
 
 void GroupReport::Fermer() {
-    common::MainFrame& frame = frame_;
+    ui::MainFrame& frame = frame_;
     comm_.close();
     database_.reset();
     frame.closeChild(this);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calllog/GroupReports.h"
-#include "common/MainFrame.h"
 #include "storage/Database.h"
+#include "ui/MainFrame.h"
 
 #include <memory>
 
@@ -22,10 +22,10 @@ namespace calllog {
 // text file of "Print" through a report template, then read back into the list with the count
 // of calls in the log and the count of calls found. The three windows are one design, set
 // apart by their GroupReportKind.
-class GroupReport : public common::ChildWindow {
+class GroupReport : public ui::ChildWindow {
     Q_OBJECT
 public:
-    GroupReport(common::MainFrame& frame, const GroupReportKind& kind, QWidget* parent);
+    GroupReport(ui::MainFrame& frame, const GroupReportKind& kind, QWidget* parent);
     ~GroupReport() override;
 
     void load() override;
@@ -60,7 +60,7 @@ private:
     void Infos();
     void Fermer();
 
-    common::MainFrame& frame_;
+    ui::MainFrame& frame_;
     const GroupReportKind& kind_;
     QLineEdit* start_ = nullptr;
     QLineEdit* end_ = nullptr;
@@ -72,21 +72,21 @@ private:
 class ReportNom : public GroupReport {
     Q_OBJECT
 public:
-    explicit ReportNom(common::MainFrame& frame, QWidget* parent = nullptr)
+    explicit ReportNom(ui::MainFrame& frame, QWidget* parent = nullptr)
         : GroupReport(frame, GroupNoms, parent) {}
 };
 
 class ReportNum : public GroupReport {
     Q_OBJECT
 public:
-    explicit ReportNum(common::MainFrame& frame, QWidget* parent = nullptr)
+    explicit ReportNum(ui::MainFrame& frame, QWidget* parent = nullptr)
         : GroupReport(frame, GroupNum, parent) {}
 };
 
 class ReportDate : public GroupReport {
     Q_OBJECT
 public:
-    explicit ReportDate(common::MainFrame& frame, QWidget* parent = nullptr)
+    explicit ReportDate(ui::MainFrame& frame, QWidget* parent = nullptr)
         : GroupReport(frame, GroupDates, parent) {}
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/LinesModel.h"
+#include "ui/LinesModel.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -69,9 +69,9 @@ struct LineSpan {
 std::vector<LineSpan> lineSpans(QByteArrayView bytes);
 
 // The lines of a report file read back into a list, made into text only when drawn.
-class ReportLines : public common::LinesModel {
+class ReportLines : public ui::LinesModel {
 public:
-    using common::LinesModel::LinesModel;
+    using ui::LinesModel::LinesModel;
 
     void clear();
     // Empties the list, then reads the file's lines (UTF-8). Returns false, with the reason,

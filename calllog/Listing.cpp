@@ -2,16 +2,16 @@
 
 #include "calllog/ListingHelp.h"
 #include "common/ExportFile.h"
-#include "common/Flash.h"
-#include "common/LinesModel.h"
-#include "common/Look.h"
 #include "common/MessageText.h"
 #include "common/ReportEngine.h"
-#include "common/Tips.h"
-#include "common/Twips.h"
 #include "platform/Services.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
+#include "ui/Flash.h"
+#include "ui/LinesModel.h"
+#include "ui/Look.h"
+#include "ui/Tips.h"
+#include "ui/Twips.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -36,7 +36,7 @@ constexpr int LabelGap = 60;
 
 } // namespace
 
-Listing::Listing(common::MainFrame& frame, const ListingDesign& design)
+Listing::Listing(ui::MainFrame& frame, const ListingDesign& design)
     : ChildWindow(nullptr)
     , frame_(frame)
     , design_(design)
@@ -49,35 +49,35 @@ Listing::Listing(common::MainFrame& frame, const ListingDesign& design)
 Listing::~Listing() = default;
 
 void Listing::buildControls() {
-    common::setBackground(this, Grey);
-    const QFont regular = common::sansSerif();
-    const QFont bold = common::sansSerif(8.25, true);
+    ui::setBackground(this, Grey);
+    const QFont regular = ui::sansSerif();
+    const QFont bold = ui::sansSerif(8.25, true);
     setFont(regular);
 
     auto label = [&](QLabel*& member, const char* name, const QString& text, const QColor& colour) {
         member = new QLabel(text, this);
         member->setObjectName(QLatin1String(name));
-        common::setTextColour(member, colour);
+        ui::setTextColour(member, colour);
     };
     auto box = [&](QLineEdit*& member, const char* name, int left, int top, int width, int height) {
         member = new QLineEdit(this);
         member->setObjectName(QLatin1String(name));
         member->setReadOnly(true);
-        common::placeTwips(member, left, top, width, height);
+        ui::placeTwips(member, left, top, width, height);
     };
     auto button = [&](QPushButton*& member, const char* name, const QString& text, int left) {
         member = new QPushButton(text, this);
         member->setObjectName(QLatin1String(name));
         // A button with the focus takes Enter itself, before the window's default.
         member->setAutoDefault(true);
-        common::placeTwips(member, left, 4725, 1065, 465);
+        ui::placeTwips(member, left, 4725, 1065, 465);
     };
 
     label(Label1, "Label1", design_.title, Qt::white);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    common::placeTwips(Label1, 150, 0, 3990, 225);
+    ui::placeTwips(Label1, 150, 0, 3990, 225);
     label(Label7, "Label7", design_.heading, Yellow);
-    common::placeTwips(Label7, 150, 225);
+    ui::placeTwips(Label7, 150, 225);
 
     List1 = new QListView(this);
     List1->setObjectName(QStringLiteral("List1"));
@@ -85,25 +85,25 @@ void Listing::buildControls() {
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setFont(regular);
-    common::setColour(List1, QPalette::Base, LightGrey);
-    common::placeTwips(List1, 150, 450, 3990, 3345);
+    ui::setColour(List1, QPalette::Base, LightGrey);
+    ui::placeTwips(List1, 150, 450, 3990, 3345);
     List1->setModel(&data_.lines());
 
     box(Text10, "Text10", 900, 1800, 2565, 315);
     Text10->setText(EmptyNotice);
     Text10->setFont(bold);
     Text10->setAlignment(Qt::AlignCenter);
-    common::setColour(Text10, QPalette::Base, Yellow);
+    ui::setColour(Text10, QPalette::Base, Yellow);
 
     box(Text8, "Text8", 150, 3975, 615, 285);
     Text8->setAlignment(Qt::AlignCenter);
-    common::setColour(Text8, QPalette::Base, Qt::white);
+    ui::setColour(Text8, QPalette::Base, Qt::white);
     label(Label18, "Label18", QStringLiteral("enregistrements"), Qt::white);
-    common::placeTwips(Label18, 825, 4050);
+    ui::placeTwips(Label18, 825, 4050);
     label(Label19, "Label19", QStringLiteral("Fichier de sortie"), Qt::white);
-    common::placeTwips(Label19, 150, 4350);
+    ui::placeTwips(Label19, 150, 4350);
     label(Label20, "Label20", design_.outputFile, Yellow);
-    common::placeTwips(Label20, 1350, 4350);
+    ui::placeTwips(Label20, 1350, 4350);
 
     // The detail boxes, each with its label to its left.
     struct Detail {
@@ -127,11 +127,11 @@ void Listing::buildControls() {
         box(detail.box, detail.name, detail.left, detail.top, detail.width, detail.height);
         const bool key = qstrcmp(detail.name, design_.keyBox) == 0;
         detail.box->setFont(key ? bold : regular);
-        common::setColour(detail.box, QPalette::Base, key ? QColor(Qt::white) : LightGrey);
+        ui::setColour(detail.box, QPalette::Base, key ? QColor(Qt::white) : LightGrey);
         label(detail.label, detail.labelName, detail.text, Qt::white);
         detail.label->adjustSize();
         const QRect place = detail.box->geometry();
-        detail.label->move(place.left() - common::toPixels(LabelGap) - detail.label->width(),
+        detail.label->move(place.left() - ui::toPixels(LabelGap) - detail.label->width(),
                            place.top() + (place.height() - detail.label->height()) / 2);
     }
     Text1->setAlignment(Qt::AlignCenter);
@@ -166,7 +166,7 @@ void Listing::buildControls() {
     });
     List1->viewport()->installEventFilter(this);
 
-    new common::TipsFilter(
+    new ui::TipsFilter(
         this,
         {
             {QStringLiteral("List1"), design_.listTip},
@@ -202,7 +202,7 @@ void Listing::load() {
         showEmpty();
     } else {
         Text10->hide();
-        common::applyListRuler(this, List1, common::LongRuler);
+        ui::applyListRuler(this, List1, ui::LongRuler);
         Text8->setText(QString::number(data_.count()));
         List1->setCurrentIndex(data_.lines().index(0));
     }
@@ -258,7 +258,7 @@ void Listing::tellUnreadable(const storage::EngineError& error) {
 }
 
 void Listing::flash() {
-    Text10->setText(common::BasculerFlash(frame_.etatFlash()) ? EmptyNotice : QString());
+    Text10->setText(ui::BasculerFlash(frame_.etatFlash()) ? EmptyNotice : QString());
 }
 
 // ---- Commands -------------------------------------------------------------------------------
@@ -267,7 +267,7 @@ void Listing::Fermer() {
     if (TimerFlash)
         TimerFlash->stop();
     data_.close();
-    common::MainFrame& frame = frame_;
+    ui::MainFrame& frame = frame_;
     frame.setButtonValue(design_.button, 0);
     frame.closeChild(this);
 }
@@ -321,21 +321,21 @@ bool Listing::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-template <class Window> void openWindow(common::MainFrame& frame) {
+template <class Window> void openWindow(ui::MainFrame& frame) {
     frame.open<Window>();
 }
 
-const std::pair<common::ToolButton, void (*)(common::MainFrame&)> ListingButtons[] = {
-    {common::ToolButton::Index, openWindow<Par_Index>},
-    {common::ToolButton::Numeros, openWindow<Par_Num>},
-    {common::ToolButton::Noms, openWindow<Par_Noms>},
-    {common::ToolButton::Dates, openWindow<Par_Dates>},
-    {common::ToolButton::Heures, openWindow<Par_Heures>},
+const std::pair<ui::ToolButton, void (*)(ui::MainFrame&)> ListingButtons[] = {
+    {ui::ToolButton::Index, openWindow<Par_Index>},
+    {ui::ToolButton::Numeros, openWindow<Par_Num>},
+    {ui::ToolButton::Noms, openWindow<Par_Noms>},
+    {ui::ToolButton::Dates, openWindow<Par_Dates>},
+    {ui::ToolButton::Heures, openWindow<Par_Heures>},
 };
 
 } // namespace
 
-void openListing(common::MainFrame& frame, common::ToolButton button) {
+void openListing(ui::MainFrame& frame, ui::ToolButton button) {
     for (const auto& [listed, open] : ListingButtons) {
         if (listed == button)
             open(frame);

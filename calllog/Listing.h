@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calllog/ListingData.h"
-#include "common/MainFrame.h"
+#include "ui/MainFrame.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,10 +22,10 @@ namespace calllog {
 // One listing of the call log: every call, one line each, in the order of its design; the
 // selected line's record in the boxes beside the list; its export and its help. The five
 // listings below differ only by their design.
-class Listing : public common::ChildWindow {
+class Listing : public ui::ChildWindow {
     Q_OBJECT
 public:
-    Listing(common::MainFrame& frame, const ListingDesign& design);
+    Listing(ui::MainFrame& frame, const ListingDesign& design);
     ~Listing() override;
 
     // Reads the call log into the list, in one of two states for the window's life: with
@@ -83,7 +83,7 @@ private:
     void Imprimer();
     void Aide();
 
-    common::MainFrame& frame_;
+    ui::MainFrame& frame_;
     const ListingDesign& design_;
     ListingData data_;
     int rowAtPress_ = -1;
@@ -92,7 +92,7 @@ private:
 // A listing of one design: each is a class of its own, since windows are opened by class.
 template <const ListingDesign& Design> class ListingOf : public Listing {
 public:
-    explicit ListingOf(common::MainFrame& frame)
+    explicit ListingOf(ui::MainFrame& frame)
         : Listing(frame, Design) {}
 };
 
@@ -103,6 +103,6 @@ using Par_Dates = ListingOf<DesignParDates>;
 using Par_Heures = ListingOf<DesignParHeures>;
 
 // Opens the listing that a toolbar button (14 to 18) stands for; any other button opens none.
-void openListing(common::MainFrame& frame, common::ToolButton button);
+void openListing(ui::MainFrame& frame, ui::ToolButton button);
 
 } // namespace calllog

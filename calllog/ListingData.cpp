@@ -62,7 +62,7 @@ const ListingDesign DesignParIndex{
     false,
     QStringLiteral("Affiche les enregistrements triés sur les index"),
     QStringLiteral("Imprime le contenu de la base de données triée sur les index."),
-    common::ToolButton::Index,
+    ui::ToolButton::Index,
 };
 
 const ListingDesign DesignParNum{
@@ -82,7 +82,7 @@ const ListingDesign DesignParNum{
     false,
     QStringLiteral("Affiche les enregistrements triés sur les numéros."),
     QStringLiteral("Imprime le contenu de la base de données triée sur les numéros."),
-    common::ToolButton::Numeros,
+    ui::ToolButton::Numeros,
 };
 
 const ListingDesign DesignParNoms{
@@ -101,7 +101,7 @@ const ListingDesign DesignParNoms{
     false,
     QStringLiteral("Affiche les enregistrements triés sur les noms."),
     QStringLiteral("Imprime le contenu de la base de données triée sur les noms."),
-    common::ToolButton::Noms,
+    ui::ToolButton::Noms,
 };
 
 const ListingDesign DesignParDates{
@@ -125,7 +125,7 @@ const ListingDesign DesignParDates{
     true,
     QStringLiteral("Affiche les enregistrements triés sur les dates."),
     QStringLiteral("Imprime le contenu de la base de données triée sur les dates."),
-    common::ToolButton::Dates,
+    ui::ToolButton::Dates,
 };
 
 const ListingDesign DesignParHeures{
@@ -150,7 +150,7 @@ const ListingDesign DesignParHeures{
     false,
     QStringLiteral("Affiche les enregistrements triés sur les heures."),
     QStringLiteral("Imprime le contenu de la base de données triée sur les heures."),
-    common::ToolButton::Heures,
+    ui::ToolButton::Heures,
 };
 
 ListingData::ListingData(const ListingDesign& design)

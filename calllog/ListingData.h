@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calllog/CallLines.h"
-#include "common/MainFrame.h"
 #include "common/Records.h"
+#include "ui/MainFrame.h"
 
 #include <QList>
 #include <QPair>
@@ -50,7 +50,7 @@ struct ListingDesign {
     bool blinkingNotice;
     QString listTip;
     QString printTip;
-    common::ToolButton button;
+    ui::ToolButton button;
 };
 
 extern const ListingDesign DesignParIndex;

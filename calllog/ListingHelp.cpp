@@ -1,8 +1,8 @@
 #include "calllog/ListingHelp.h"
 
-#include "common/MainFrame.h"
 #include "platform/Services.h"
 #include "storage/Paths.h"
+#include "ui/MainFrame.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +20,7 @@ QString listingHelpFile(const QString& currentDirectory, const QString& programF
     return here;
 }
 
-void showListingHelp(common::MainFrame& frame, const QString& keyword, QWidget* owner) {
+void showListingHelp(ui::MainFrame& frame, const QString& keyword, QWidget* owner) {
     platform::Services& services = frame.services();
     services.help->showTopic(listingHelpFile(QDir::currentPath(), services.programFolder), keyword,
                              owner);

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace common {
+namespace ui {
 class MainFrame;
 }
 
@@ -16,6 +16,6 @@ namespace calllog {
 QString listingHelpFile(const QString& currentDirectory, const QString& programFolder);
 
 // Shows the help topic of a keyword from the help file above.
-void showListingHelp(common::MainFrame& frame, const QString& keyword, QWidget* owner);
+void showListingHelp(ui::MainFrame& frame, const QString& keyword, QWidget* owner);
 
 } // namespace calllog

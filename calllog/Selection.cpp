@@ -3,12 +3,12 @@
 #include "calllog/GroupReport.h"
 #include "calllog/ListingHelp.h"
 #include "calllog/WindowParts.h"
-#include "common/LinesModel.h"
-#include "common/Look.h"
 #include "common/MessageText.h"
-#include "common/Tips.h"
-#include "common/Twips.h"
 #include "platform/Services.h"
+#include "ui/LinesModel.h"
+#include "ui/Look.h"
+#include "ui/Tips.h"
+#include "ui/Twips.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -29,7 +29,7 @@ const QString Incomplete = QStringLiteral("Enregistrement incomplet dans cette B
 
 } // namespace
 
-Selection::Selection(common::MainFrame& frame, QWidget* parent)
+Selection::Selection(ui::MainFrame& frame, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame) {
     setObjectName(QStringLiteral("Selection"));
@@ -39,14 +39,14 @@ Selection::Selection(common::MainFrame& frame, QWidget* parent)
 Selection::~Selection() = default;
 
 void Selection::buildControls() {
-    common::setBackground(this, Colours::Window);
-    setFont(common::sansSerif());
-    const QFont bold = common::sansSerif(8.25, true);
+    ui::setBackground(this, Colours::Window);
+    setFont(ui::sansSerif());
+    const QFont bold = ui::sansSerif(8.25, true);
 
     Label8 = makeLabel(this, "Label8", QStringLiteral("Modification ......"), 150, 75, 3540, 240);
     Label8->setFont(bold);
     Label8->setAlignment(Qt::AlignCenter);
-    common::setBackground(Label8, Colours::Notice);
+    ui::setBackground(Label8, Colours::Notice);
     Label8->hide();
 
     struct BoxSpec {
@@ -103,9 +103,9 @@ void Selection::buildControls() {
     List1->setUniformItemSizes(true);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    common::setColour(List1, QPalette::Base, Colours::List);
+    ui::setColour(List1, QPalette::Base, Colours::List);
     // 15 twips narrower than drawn on Windows, so that it ends inside the window's frame.
-    common::placeTwips(List1, 4725, 375, 3750, 3150);
+    ui::placeTwips(List1, 4725, 375, 3750, 3150);
     List1->setModel(&lines_);
 
     Text10 = makeBox(this, "Text10", 5250, 1725, 2640, 315, true);
@@ -119,7 +119,7 @@ void Selection::buildControls() {
         (*box)->setFont(bold);
         (*box)->setAlignment(Qt::AlignCenter);
         boxColour(*box, Qt::white);
-        common::setColour(*box, QPalette::Text, Qt::black);
+        ui::setColour(*box, QPalette::Text, Qt::black);
     }
     whiteText(makeLabel(this, "Label20", QStringLiteral("enregistrements"), 5550, 3675));
     Label21 = makeLabel(this, "Label21", QStringLiteral("trouvés"), 7800, 3675);
@@ -127,8 +127,8 @@ void Selection::buildControls() {
 
     Frame1 = new QGroupBox(QStringLiteral(" Boutons de navigation "), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    common::placeTwips(Frame1, 75, 4125, 4140, 1440);
-    common::setTextColour(Frame1, Qt::white);
+    ui::placeTwips(Frame1, 75, 4125, 4140, 1440);
+    ui::setTextColour(Frame1, Qt::white);
     BtnPremier =
         makeButton(Frame1, "BtnPremier", QStringLiteral("  <<   Premier"), 75, 225, 915, 450);
     BtnPrecedent =
@@ -147,7 +147,7 @@ void Selection::buildControls() {
     SSPanel1->setAlignment(Qt::AlignCenter);
     SSPanel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     SSPanel1->setLineWidth(2);
-    common::setTextColour(SSPanel1, Qt::black);
+    ui::setTextColour(SSPanel1, Qt::black);
 
     cmdNoms = makeButton(this, "cmdNoms", Searches[0].caption, 4500, 4050, 1890, 315);
     cmdNum = makeButton(this, "cmdNum", Searches[1].caption, 4500, 4425, 1890, 315);
@@ -186,7 +186,7 @@ void Selection::buildControls() {
     connect(List1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { selectLine(current.row()); });
 
-    new common::TipsFilter(
+    new ui::TipsFilter(
         this,
         {
             {QStringLiteral("Text1"), QStringLiteral("Affiche l'index de l'enregistrement.")},
@@ -266,7 +266,7 @@ void Selection::load() {
         lines_.clear();
         const int listed = log_.fillLines(lines_, error);
         if (error.isEmpty()) {
-            common::applyListRuler(this, List1, common::LongRuler);
+            ui::applyListRuler(this, List1, ui::LongRuler);
             Text8->setText(QString::number(listed));
             Text9->hide();
             Label21->hide();
@@ -449,15 +449,15 @@ void Selection::Supprimer() {
 
 void Selection::MiseAJour() {
     // Closed and opened afresh; toolbar button 21 stays pressed.
-    common::MainFrame& frame = frame_;
+    ui::MainFrame& frame = frame_;
     log_.close();
     frame.closeChild(this);
     frame.open<Selection>();
 }
 
 void Selection::Fermer() {
-    common::MainFrame& frame = frame_;
-    frame.setButtonValue(common::ToolButton::Selections, 0);
+    ui::MainFrame& frame = frame_;
+    frame.setButtonValue(ui::ToolButton::Selections, 0);
     log_.close();
     frame.closeChild(this);
 }
@@ -486,7 +486,7 @@ void Selection::Rechercher(const SearchKind& kind) {
         return;
     }
     const int found = log_.fillFound(kind, lines_);
-    common::applyListRuler(this, List1, common::ShortRuler);
+    ui::applyListRuler(this, List1, ui::ShortRuler);
     Text9->show();
     Label21->show();
     Text9->setText(QString::number(found));

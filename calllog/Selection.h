@@ -2,7 +2,7 @@
 
 #include "calllog/CallLines.h"
 #include "calllog/SelectionLog.h"
-#include "common/MainFrame.h"
+#include "ui/MainFrame.h"
 
 #include <QList>
 
@@ -18,10 +18,10 @@ namespace calllog {
 // through the navigation set, its number and name corrected, deleted; searches by name, number
 // or date, and the three group reports. Only the navigation buttons choose the call that a
 // correction or a deletion reaches; a line of the list only shows its call.
-class Selection : public common::ChildWindow {
+class Selection : public ui::ChildWindow {
     Q_OBJECT
 public:
-    explicit Selection(common::MainFrame& frame, QWidget* parent = nullptr);
+    explicit Selection(ui::MainFrame& frame, QWidget* parent = nullptr);
     ~Selection() override;
 
     void load() override;
@@ -100,7 +100,7 @@ private:
     void Rechercher(const SearchKind& kind);
     void naviguer(void (SelectionLog::*move)());
 
-    common::MainFrame& frame_;
+    ui::MainFrame& frame_;
     SelectionLog log_;
     CallLines lines_;
 };

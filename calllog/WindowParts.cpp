@@ -1,7 +1,7 @@
 #include "calllog/WindowParts.h"
 
-#include "common/Look.h"
-#include "common/Twips.h"
+#include "ui/Look.h"
+#include "ui/Twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,7 +45,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
     label->setObjectName(QLatin1String(name));
     if (font)
         label->setFont(*font);
-    common::placeTwips(label, left, top, width, height);
+    ui::placeTwips(label, left, top, width, height);
     return label;
 }
 
@@ -54,7 +54,7 @@ QLineEdit* makeBox(QWidget* parent, const char* name, int left, int top, int wid
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setReadOnly(locked);
-    common::placeTwips(box, left, top, width, height);
+    ui::placeTwips(box, left, top, width, height);
     return box;
 }
 
@@ -62,16 +62,16 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
                         int top, int width, int height) {
     auto* button = new WrappingButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    common::placeTwips(button, left, top, width, height);
+    ui::placeTwips(button, left, top, width, height);
     return button;
 }
 
 void whiteText(QLabel* label) {
-    common::setTextColour(label, Qt::white);
+    ui::setTextColour(label, Qt::white);
 }
 
 void boxColour(QLineEdit* box, const QColor& colour) {
-    common::setColour(box, QPalette::Base, colour);
+    ui::setColour(box, QPalette::Base, colour);
 }
 
 BoxWatcher::BoxWatcher(QObject* parent, const QList<QLineEdit*>& boxes, EditKey editKey)

@@ -1,6 +1,6 @@
 #include "app/Erreur.h"
-#include "common/Twips.h"
 #include "platform/TitleBar.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,15 +42,15 @@ void TestErreur::loadSetsFixedLineAndFlashing() {
     QCOMPARE(erreur.caption(), QStringLiteral("Erreur !..."));
     QCOMPARE(erreur.windowTitle(), QStringLiteral("Erreur !..."));
     QCOMPARE(erreur.Label1->text(), QStringLiteral(" La communication est en cours..."));
-    QCOMPARE(erreur.size(), common::twipsSize(4695, 2100));
+    QCOMPARE(erreur.size(), ui::twipsSize(4695, 2100));
     QCOMPARE(erreur.TmrFlash->interval(), 333);
     QVERIFY(erreur.TmrFlash->isActive());
     QVERIFY(erreur.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(erreur.windowFlags() & Qt::WindowMinMaxButtonsHint));
-    QCOMPARE(erreur.Label2->geometry(), common::twipsRect(0, 525, 4515, 195));
-    QCOMPARE(erreur.Label3->geometry(), common::twipsRect(0, 825, 4605, 195));
+    QCOMPARE(erreur.Label2->geometry(), ui::twipsRect(0, 525, 4515, 195));
+    QCOMPARE(erreur.Label3->geometry(), ui::twipsRect(0, 825, 4605, 195));
     QCOMPARE(erreur.cmdOK->text(), QStringLiteral("&OK"));
-    QCOMPARE(erreur.cmdOK->geometry(), common::twipsRect(1650, 1275, 1140, 390));
+    QCOMPARE(erreur.cmdOK->geometry(), ui::twipsRect(1650, 1275, 1140, 390));
 }
 
 void TestErreur::okHidesAndKeepsTexts() {

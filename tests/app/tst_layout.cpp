@@ -9,8 +9,8 @@
 #include "calllog/GroupReport.h"
 #include "calllog/Listing.h"
 #include "calllog/Selection.h"
-#include "common/Look.h"
 #include "storage/Paths.h"
+#include "ui/Look.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(OpenWindow)
 class TestLayout : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { common::substituteFonts(); }
+    void initTestCase() { ui::substituteFonts(); }
     void everyWindowFits_data();
     void everyWindowFits();
 };

@@ -6,9 +6,9 @@
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
 #include "calling/Calvora.h"
-#include "common/Twips.h"
 #include "platform/TitleBar.h"
 #include "storage/Paths.h"
+#include "ui/Twips.h"
 
 #include <QDir>
 #include <QLabel>
@@ -75,7 +75,7 @@ protected:
 class WatchingHelp : public platform::HelpEngine {
 public:
     void showTopic(const QString&, const QString&, QWidget*) override {
-        button6 << (menu ? menu->buttonValue(common::ToolButton::Aide) : -1);
+        button6 << (menu ? menu->buttonValue(ui::ToolButton::Aide) : -1);
     }
     void searchKeyword(const QString&, const QString&, QWidget*) override {}
     app::Menu* menu = nullptr;
@@ -241,7 +241,7 @@ void TestMenu::toolbar() {
     QFETCH(QString, toolTip);
     auto* toolbar = menu_->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
     QVERIFY(toolbar);
-    QCOMPARE(toolbar->height(), common::toPixels(660));
+    QCOMPARE(toolbar->height(), ui::toPixels(660));
     const QList<QAction*> actions = toolbar->actions();
     QCOMPARE(actions.size(), 21);
     QAction* action = actions[button - 1];
@@ -266,7 +266,7 @@ void TestMenu::toolbar() {
 
 void TestMenu::loadState() {
     for (int button = 1; button <= 21; ++button)
-        QCOMPARE(menu_->buttonValue(common::ToolButton(button)), button <= 2 ? 1 : 0);
+        QCOMPARE(menu_->buttonValue(ui::ToolButton(button)), button <= 2 ? 1 : 0);
     QVERIFY(menu_->isVisible());
     QVERIFY(menu_->isOpen<calling::Agenda>());
     QVERIFY(!menu_->communicationEnCours());
@@ -275,15 +275,15 @@ void TestMenu::loadState() {
     QCOMPARE(menu_->windowTitle(), QString());
     QVERIFY(menu_->Timer1->isActive());
     QCOMPARE(menu_->Timer1->interval(), 1000);
-    QCOMPARE(menu_->size(), common::twipsSize(8740, 8100));
+    QCOMPARE(menu_->size(), ui::twipsSize(8740, 8100));
     auto* tips = menu_->findChild<QLabel*>(QStringLiteral("PanelTips"));
     QVERIFY(tips);
-    QCOMPARE(tips->height(), common::toPixels(375));
+    QCOMPARE(tips->height(), ui::toPixels(375));
     QCOMPARE(tips->palette().color(QPalette::Window), QColor(255, 255, 224));
     QVERIFY(tips->autoFillBackground());
     QVERIFY(tips->mapTo(menu_.get(), QPoint(0, 0)).y() > menu_->MDIClient->geometry().bottom());
-    QCOMPARE(menu_->scaleSize(), QSize(common::toTwips(menu_->MDIClient->viewport()->width()),
-                                       common::toTwips(menu_->MDIClient->viewport()->height())));
+    QCOMPARE(menu_->scaleSize(), QSize(ui::toTwips(menu_->MDIClient->viewport()->width()),
+                                       ui::toTwips(menu_->MDIClient->viewport()->height())));
     // The directory window is a child of the client area, without a close box.
     QMdiSubWindow* sub = menu_->subWindowOf(&menu_->open<calling::Agenda>());
     QVERIFY(sub);
@@ -475,8 +475,8 @@ void TestMenu::placeChild() {
     const QSize client = menu_->scaleSize();
     QMdiSubWindow* sub = menu_->subWindowOf(child);
     QVERIFY(sub);
-    QCOMPARE(sub->geometry(), common::twipsRect((client.width() - width) / 2,
-                                                (client.height() - height) / 2, width, height));
+    QCOMPARE(sub->geometry(), ui::twipsRect((client.width() - width) / 2,
+                                            (client.height() - height) / 2, width, height));
 }
 
 void TestMenu::childWindowOpenedOnceAndClosed() {
@@ -500,18 +500,18 @@ void TestMenu::agendaCommandBringsForward() {
     calling::Agenda* directory = &menu_->open<calling::Agenda>();
     calling::Calvora& counter = menu_->open<calling::Calvora>();
     menu_->showChild(&counter);
-    menu_->setButtonValue(common::ToolButton::Agenda, 0);
-    menu_->setButtonValue(common::ToolButton::Lancer, 0);
+    menu_->setButtonValue(ui::ToolButton::Agenda, 0);
+    menu_->setButtonValue(ui::ToolButton::Lancer, 0);
     menu_->toolButton(1)->click();
     QCOMPARE(&menu_->open<calling::Agenda>(), directory);
     QCOMPARE(menu_->MDIClient->activeSubWindow(), menu_->subWindowOf(directory));
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Agenda), 1);
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Lancer), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Lancer), 1);
     // A click leaves the value to the command: a pressed button stays pressed.
     menu_->toolButton(1)->click();
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Agenda), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Agenda), 1);
     menu_->mnuAgenda->trigger();
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Agenda), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Agenda), 1);
 }
 
 void TestMenu::lancerToolbarEnablesStop_data() {
@@ -536,10 +536,10 @@ void TestMenu::lancerToolbarEnablesStop() {
     counter.Dest->setText(name);
     counter.Tel->setText(number);
     counter.cmdStop->setEnabled(!enabled);
-    menu_->setButtonValue(common::ToolButton::Lancer, 0);
+    menu_->setButtonValue(ui::ToolButton::Lancer, 0);
     menu_->toolButton(2)->click();
     QCOMPARE(counter.cmdStop->isEnabled(), enabled);
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Lancer), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Lancer), 1);
     // The menu item leaves the Stop button as it is.
     counter.cmdStop->setEnabled(!enabled);
     menu_->mnuLancer->trigger();
@@ -559,7 +559,7 @@ void TestMenu::counterCommandsShowFromMenuOnly() {
     QVERIFY(sub);
     menu_->hideChild(&counter);
     menu_->toolButton(button)->click();
-    QCOMPARE(menu_->buttonValue(common::ToolButton(button)), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton(button)), 1);
     QVERIFY(!sub->isVisible());
     (button == 2 ? menu_->mnuLancer : menu_->mnuRapport)->trigger();
     QVERIFY(sub->isVisible());
@@ -617,7 +617,7 @@ void TestMenu::refusedDuringCall() {
     QCOMPARE(seen.line2, line2);
     QCOMPARE(seen.line3, line3);
     // Nothing else changes; the button stays pressed and the warning is only hidden.
-    QCOMPARE(menu_->buttonValue(common::ToolButton(button)), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton(button)), 1);
     QVERIFY(menu_->erreur());
     QVERIFY(!menu_->erreur()->isVisible());
     QVERIFY(test_->prompter->messages.isEmpty());
@@ -635,7 +635,7 @@ void TestMenu::commandsWithoutCall_data() {
 void TestMenu::commandsWithoutCall() {
     QFETCH(int, button);
     menu_->toolButton(button)->click();
-    QCOMPARE(menu_->buttonValue(common::ToolButton(button)), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton(button)), 1);
     QVERIFY(!menu_->erreur());
 }
 
@@ -707,14 +707,14 @@ void TestMenu::quit() {
     QCOMPARE(shown.buttons, platform::Buttons::YesNo);
     QCOMPARE(shown.icon, platform::Icon::Question);
     QCOMPARE(test_->endCalls, endCalls);
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Quitter), button10);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Quitter), button10);
 }
 
 void TestMenu::helpContentsThenSearch() {
     KeyRecorder keys;
     qApp->installEventFilter(&keys);
     menu_->toolButton(6)->click();
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Aide), 0);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Aide), 0);
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&keys);
     QVERIFY(keys.f1Presses >= 1);
@@ -734,7 +734,7 @@ void TestMenu::helpContentsThenSearch() {
     QCOMPARE(requests[2].keyword, QStringLiteral("Sommaire"));
     QCOMPARE(menu_->dialog1().helpCommand, app::HelpDialog::HelpPartialKey);
     // No button changes for the search.
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Aide), 0);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Aide), 0);
 }
 
 void TestMenu::helpSearchBeforeContents() {
@@ -750,7 +750,7 @@ void TestMenu::helpSearchBeforeContents() {
     QCOMPARE(requests.size(), 3);
     QCOMPARE(requests[2].kind, testing::HelpRequest::Topic);
     QCOMPARE(requests[2].keyword, QStringLiteral("Sommaire"));
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Aide), 0);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Aide), 0);
 }
 
 void TestMenu::helpContentsPressesSixWhileRunning() {
@@ -760,7 +760,7 @@ void TestMenu::helpContentsPressesSixWhileRunning() {
     test_->services->help = std::move(watching);
     menu_->mnuSommaire->trigger();
     QCOMPARE(help->button6, QList<int>{1});
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Aide), 0);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Aide), 0);
 }
 
 void TestMenu::reportFileContent_data() {
@@ -800,7 +800,7 @@ void TestMenu::reportFileContent() {
     else
         menu_->toolButton(4)->click();
 
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Contenu), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Contenu), 1);
     QVERIFY(test_->prompter->messages.isEmpty());
     // Eleven items a block, and one more where the name's comma splits its line.
     QCOMPARE(list.rowCount(), 23);
@@ -820,7 +820,7 @@ void TestMenu::reportFileContent() {
 
 void TestMenu::reportFileMissing() {
     calling::Calvora& counter = menu_->open<calling::Calvora>();
-    menu_->setButtonValue(common::ToolButton::Agenda, 0);
+    menu_->setButtonValue(ui::ToolButton::Agenda, 0);
     menu_->toolButton(4)->click();
     QCOMPARE(test_->prompter->messages.size(), 1);
     const testing::ShownMessage& shown = test_->prompter->messages.first();
@@ -835,8 +835,8 @@ void TestMenu::reportFileMissing() {
     QCOMPARE(shown.icon, platform::Icon::Exclamation);
     QCOMPARE(shown.buttons, platform::Buttons::Ok);
     QCOMPARE(counter.List1->model()->rowCount(), 0);
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Agenda), 1);
-    QCOMPARE(menu_->buttonValue(common::ToolButton::Contenu), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(menu_->buttonValue(ui::ToolButton::Contenu), 1);
     QVERIFY(menu_->open<calling::Agenda>().isVisible());
 }
 

@@ -6,9 +6,9 @@
 #include "app/WaitForm.h"
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
-#include "common/Twips.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,8 +147,8 @@ void TestStartUp::completeProgramFolder() {
     QVERIFY(test.prompter->messages.isEmpty());
     QVERIFY(menu->isVisible());
     QVERIFY(menu->isOpen<calling::Agenda>());
-    QCOMPARE(menu->buttonValue(common::ToolButton::Agenda), 1);
-    QCOMPARE(menu->buttonValue(common::ToolButton::Lancer), 1);
+    QCOMPARE(menu->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(menu->buttonValue(ui::ToolButton::Lancer), 1);
     QCOMPARE(liveWindows(QStringLiteral("WaitForm")), 0);
     QCOMPARE(registryValue(QStringLiteral("Path")), folder.toLower());
 }
@@ -179,7 +179,7 @@ void TestStartUp::noToFirstQuestionEndsBeforeMenu() {
              QStringLiteral("Erreur de Lecture de CALVORA.MDB..."));
     QVERIFY(splashShown);
     QCOMPARE(splashTitle, QStringLiteral("Initialisation "));
-    QCOMPARE(splashSize, common::twipsSize(3060, 2025));
+    QCOMPARE(splashSize, ui::twipsSize(3060, 2025));
     // The folders were made and the registry written before the question.
     for (const QString& name : storage::DataFolders)
         QVERIFY(QFileInfo(QDir(folder).filePath(name)).isDir());

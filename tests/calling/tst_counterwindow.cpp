@@ -1,13 +1,13 @@
-#include "support/FileSizeLimit.h"
 #include "support/FakeFrame.h"
+#include "support/FileSizeLimit.h"
 
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
 #include "calling/Calvora.h"
 #include "common/MessageText.h"
-#include "common/Twips.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -152,10 +152,10 @@ void CounterWindowTest::loadLaysOutTheWindow() {
     frame_->test.clock->current = QDateTime(QDate(2000, 1, 4), QTime(14, 5, 9));
     calling::Calvora& counter = openWindows();
     QCOMPARE(counter.windowTitle(), QStringLiteral("Compteur de Téléphone"));
-    QCOMPARE(counter.geometry(), common::twipsRect(570, 657, 7600, 5750));
+    QCOMPARE(counter.geometry(), ui::twipsRect(570, 657, 7600, 5750));
     QCOMPARE(background(&counter), QColor(128, 128, 128));
     for (QWidget* panel : {counter.Picture2, counter.Picture3, counter.Picture4}) {
-        QCOMPARE(panel->geometry(), common::twipsRect(825, 225, 5715, 4215));
+        QCOMPARE(panel->geometry(), ui::twipsRect(825, 225, 5715, 4215));
         QCOMPARE(background(panel), QColor(0, 192, 192));
     }
     // Picture4 in front, Picture3 behind it, Picture2 at the back.
@@ -163,16 +163,16 @@ void CounterWindowTest::loadLaysOutTheWindow() {
     QVERIFY(order.indexOf(counter.Picture2) < order.indexOf(counter.Picture3));
     QVERIFY(order.indexOf(counter.Picture3) < order.indexOf(counter.Picture4));
 
-    QCOMPARE(counter.cmdFermer->geometry(), common::twipsRect(1650, 4725, 1215, 465));
+    QCOMPARE(counter.cmdFermer->geometry(), ui::twipsRect(1650, 4725, 1215, 465));
     QCOMPARE(counter.cmdFermer->text(), QStringLiteral("&Fermer"));
-    QCOMPARE(counter.cmdStop->geometry(), common::twipsRect(2025, 2475, 1890, 420));
+    QCOMPARE(counter.cmdStop->geometry(), ui::twipsRect(2025, 2475, 1890, 420));
     QCOMPARE(counter.cmdStop->text(), QStringLiteral("Sto&p"));
-    QCOMPARE(counter.Heure->geometry(), common::twipsRect(2025, 3375, 1935, 375));
+    QCOMPARE(counter.Heure->geometry(), ui::twipsRect(2025, 3375, 1935, 375));
     QCOMPARE(counter.Heure->font().family(), QStringLiteral("Arial"));
     QCOMPARE(counter.Heure->font().pointSizeF(), 12.0);
     QVERIFY(counter.Heure->font().bold());
     QCOMPARE(background(counter.Heure), QColor(64, 64, 64));
-    QCOMPARE(counter.cmdGo->geometry(), common::twipsRect(6525, 1275, 615, 495));
+    QCOMPARE(counter.cmdGo->geometry(), ui::twipsRect(6525, 1275, 615, 495));
     QCOMPARE(counter.findChild<QLabel*>(QStringLiteral("Label15"))->text(),
              QStringLiteral(" Lancer le Compteur de téléphone"));
     QCOMPARE(counter.Label29->text(), QStringLiteral("Contenu du Fichier-Rapport \"Calvora.txt\""));
@@ -604,8 +604,8 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     dial(counter, QStringLiteral("Dupont, Émile"), QStringLiteral("0102030405"));
     counter.tickCompteur();
     counter.cmdStop->click();
-    frame_->setButtonValue(common::ToolButton::Lancer, 1);
-    frame_->setButtonValue(common::ToolButton::Contenu, 1);
+    frame_->setButtonValue(ui::ToolButton::Lancer, 1);
+    frame_->setButtonValue(ui::ToolButton::Contenu, 1);
     counter.bringForward(counter.Picture4);
     counter.cmdImprime->click();
 
@@ -624,9 +624,9 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     // Then back to the directory.
     QVERIFY(frame_->isOpen<calling::Calvora>());
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(common::ToolButton::Agenda), 1);
+    QCOMPARE(frame_->buttonValue(ui::ToolButton::Agenda), 1);
     for (int button : {2, 3, 4})
-        QCOMPARE(frame_->buttonValue(common::ToolButton(button)), 0);
+        QCOMPARE(frame_->buttonValue(ui::ToolButton(button)), 0);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -651,7 +651,7 @@ void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
     QVERIFY(frame_->test.printer->lines.isEmpty());
     QCOMPARE(frame_->test.printer->documents, 0);
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(common::ToolButton::Agenda), 1);
+    QCOMPARE(frame_->buttonValue(ui::ToolButton::Agenda), 1);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -662,7 +662,7 @@ void CounterWindowTest::printoutFailureShowsNothing() {
     counter.cmdImprime->click();
     QVERIFY(frame_->test.prompter->messages.isEmpty());
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(common::ToolButton::Agenda), 1);
+    QCOMPARE(frame_->buttonValue(ui::ToolButton::Agenda), 1);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -702,17 +702,17 @@ void CounterWindowTest::tipsFollowTheMouse() {
 
 void CounterWindowTest::escapeClosesOnlyWhileCloseIsEnabled() {
     calling::Calvora& counter = openWindows();
-    frame_->setButtonValue(common::ToolButton::Lancer, 1);
-    frame_->setButtonValue(common::ToolButton::Rapport, 1);
+    frame_->setButtonValue(ui::ToolButton::Lancer, 1);
+    frame_->setButtonValue(ui::ToolButton::Rapport, 1);
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     QTest::keyClick(&counter, Qt::Key_Escape);
     QVERIFY(frame_->isOpen<calling::Calvora>());
-    QCOMPARE(frame_->buttonValue(common::ToolButton::Lancer), 1);
+    QCOMPARE(frame_->buttonValue(ui::ToolButton::Lancer), 1);
     counter.cmdStop->click();
     QTest::keyClick(&counter, Qt::Key_Escape);
     QVERIFY(!frame_->isOpen<calling::Calvora>());
     for (int button : {2, 3, 4})
-        QCOMPARE(frame_->buttonValue(common::ToolButton(button)), 0);
+        QCOMPARE(frame_->buttonValue(ui::ToolButton(button)), 0);
 }
 
 void CounterWindowTest::enterPressesTheDefaultButton() {

@@ -7,10 +7,10 @@
 
 #include "calling/Agenda.h"
 #include "calling/Calvora.h"
-#include "common/Look.h"
-#include "common/Twips.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
+#include "ui/Look.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -163,7 +163,7 @@ private slots:
 
 void DirectoryWindow::initTestCase() {
     // The program's fonts, for the texts to take the room they take for the user.
-    common::substituteFonts();
+    ui::substituteFonts();
 }
 
 void DirectoryWindow::layout_data() {
@@ -233,9 +233,9 @@ void DirectoryWindow::layout() {
     QVERIFY(control);
     if (twips.width() > 0)
         QCOMPARE(control->geometry(),
-                 common::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+                 ui::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     else
-        QCOMPARE(control->pos(), QPoint(common::toPixels(twips.x()), common::toPixels(twips.y())));
+        QCOMPARE(control->pos(), QPoint(ui::toPixels(twips.x()), ui::toPixels(twips.y())));
     if (auto* label = qobject_cast<QLabel*>(control)) {
         QCOMPARE(label->text(), text);
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
@@ -250,8 +250,7 @@ void DirectoryWindow::layout() {
 void DirectoryWindow::window() {
     Window w;
     QCOMPARE(w.agenda.windowTitle(), QStringLiteral("Répertoire téléphonique"));
-    QCOMPARE(w.agenda.geometry(),
-             common::twipsRect((8740 - 7600) / 2, (7065 - 5750) / 2, 7600, 5750));
+    QCOMPARE(w.agenda.geometry(), ui::twipsRect((8740 - 7600) / 2, (7065 - 5750) / 2, 7600, 5750));
     QCOMPARE(w.agenda.palette().color(QPalette::Window), QColor(128, 128, 128));
     QCOMPARE(w.agenda.List1->palette().color(QPalette::Base), QColor(255, 255, 192));
     QCOMPARE(w.agenda.Text10->palette().color(QPalette::Base), QColor(255, 255, 0));
@@ -882,10 +881,10 @@ void DirectoryWindow::focusSelectsWholeText() {
 
 void DirectoryWindow::closeReleasesButtonOne() {
     Window w;
-    w.frame.setButtonValue(common::ToolButton::Agenda, 1);
+    w.frame.setButtonValue(ui::ToolButton::Agenda, 1);
     w.click(QStringLiteral("cmdFermer"));
     QVERIFY(!w.frame.isOpen<calling::Agenda>());
-    QCOMPARE(w.frame.buttonValue(common::ToolButton::Agenda), 0);
+    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Agenda), 0);
     // Opening it again runs the load afresh.
     calling::Agenda& again = w.frame.open<calling::Agenda>();
     QCOMPARE(w.frame.loads<calling::Agenda>(), 2);

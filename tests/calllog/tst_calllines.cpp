@@ -1,6 +1,6 @@
 #include "calllog/CallLines.h"
 #include "calllog/ListingHelp.h"
-#include "common/Look.h"
+#include "ui/Look.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,10 +73,10 @@ void TestCallLines::linesAcrossBlocks() {
 
 void TestCallLines::rulerSetsTheSidewaysExtent() {
     QWidget window;
-    window.setFont(common::sansSerif(8.25, true));
+    window.setFont(ui::sansSerif(8.25, true));
     auto* view = new QListView(&window);
     view->setUniformItemSizes(true);
-    view->setFont(common::sansSerif(8.25));
+    view->setFont(ui::sansSerif(8.25));
     view->setGeometry(0, 0, 120, 200);
     calllog::CallLines lines;
     view->setModel(&lines);
@@ -85,10 +85,10 @@ void TestCallLines::rulerSetsTheSidewaysExtent() {
     lines.endAppend();
     window.show();
 
-    common::applyListRuler(&window, view, common::LongRuler);
+    ui::applyListRuler(&window, view, ui::LongRuler);
     QFont measured = window.font();
     measured.setPointSizeF(view->font().pointSizeF());
-    const int width = QFontMetrics(measured).horizontalAdvance(common::LongRuler);
+    const int width = QFontMetrics(measured).horizontalAdvance(ui::LongRuler);
     QVERIFY(width > view->viewport()->width());
     QCoreApplication::processEvents();
     QCOMPARE(view->horizontalScrollBar()->maximum(), width - view->viewport()->width());

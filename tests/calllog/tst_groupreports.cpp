@@ -1,12 +1,12 @@
-#include "support/LogFolder.h"
 #include "support/FakeFrame.h"
+#include "support/LogFolder.h"
 
 #include "calllog/GroupReport.h"
 #include "calllog/GroupReports.h"
 #include "common/ReportEngine.h"
 #include "common/ReportFormula.h"
-#include "common/Twips.h"
 #include "storage/Paths.h"
+#include "ui/Twips.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,8 +302,7 @@ void GroupReports::load() {
     QCOMPARE(r.OutputFileType->text(), QStringLiteral("Format texte"));
     QCOMPARE(r.OutputFileName->text(), kind.outputFile);
     QCOMPARE(r.findChild<QLabel*>(rightOfText1)->text(), QStringLiteral("enregistrements"));
-    QCOMPARE(r.findChild<QLabel*>(rightOfText1)->pos(),
-             common::twipsRect(4875, 5625, 0, 0).topLeft());
+    QCOMPARE(r.findChild<QLabel*>(rightOfText1)->pos(), ui::twipsRect(4875, 5625, 0, 0).topLeft());
     QCOMPARE(r.Text1->alignment(), countAlignment);
     QCOMPARE(r.Text2->alignment(), countAlignment);
     QVERIFY(r.Text1->text().isEmpty());
@@ -489,11 +488,11 @@ void GroupReports::enterAndEscape() {
 
 void GroupReports::closeAndReopen() {
     Window w(QStringLiteral("ReportNum"));
-    w.frame.setButtonValue(common::ToolButton::Selections, 1);
+    w.frame.setButtonValue(ui::ToolButton::Selections, 1);
     w.print(QStringLiteral("01"), QStringLiteral("03"));
     w.report.cmdFermer->click();
     QVERIFY(!w.frame.isOpen<calllog::ReportNum>());
-    QCOMPARE(w.frame.buttonValue(common::ToolButton::Selections), 1);
+    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 1);
     calllog::ReportNum& again = w.frame.open<calllog::ReportNum>();
     QCOMPARE(w.frame.loads<calllog::ReportNum>(), 2);
     QCOMPARE(again.startBox()->text(), QStringLiteral("00 00 00 00 00"));

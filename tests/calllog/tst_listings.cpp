@@ -1,7 +1,7 @@
 #include "support/ListingWindows.h"
 
-#include "common/Twips.h"
 #include "storage/Database.h"
+#include "ui/Twips.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,9 +115,9 @@ void TestListings::layout() {
     QVERIFY(control);
     // A label takes its own size: only its corner is given.
     const QSize size =
-        twips.isEmpty() ? control->size() : common::twipsSize(twips.width(), twips.height());
+        twips.isEmpty() ? control->size() : ui::twipsSize(twips.width(), twips.height());
     QCOMPARE(control->geometry(),
-             QRect(QPoint(common::toPixels(twips.x()), common::toPixels(twips.y())), size));
+             QRect(QPoint(ui::toPixels(twips.x()), ui::toPixels(twips.y())), size));
     QCOMPARE(control->property("text").toString(), text);
 }
 
@@ -173,8 +173,7 @@ void TestListings::windows() {
     QCOMPARE(listing.Label7->text(), heading);
     QCOMPARE(listing.Label20->text(), output);
     QCOMPARE(listing.cmdFermer->isDefault(), enterCloses);
-    QCOMPARE(listing.geometry(),
-             common::twipsRect((8740 - 7600) / 2, (7065 - 5750) / 2, 7600, 5750));
+    QCOMPARE(listing.geometry(), ui::twipsRect((8740 - 7600) / 2, (7065 - 5750) / 2, 7600, 5750));
 
     QCOMPARE(listing.palette().color(QPalette::Window), QColor(128, 128, 128));
     QCOMPARE(listing.font().family(), QStringLiteral("MS Sans Serif"));
@@ -528,7 +527,7 @@ void TestListings::keys() {
     QFETCH(int, key);
     QFETCH(bool, closes);
     ListingWindow w(testing::Four, kind);
-    const common::ToolButton button = w.listing->design().button;
+    const ui::ToolButton button = w.listing->design().button;
     w.frame.setButtonValue(button, 1);
     QTest::keyClick(w.listing->findChild<QWidget*>(target), Qt::Key(key));
     QCOMPARE(Listings[kind].isOpen(w.frame), !closes);
@@ -547,12 +546,12 @@ void TestListings::closeReleasesButtonAndReopenReloads() {
     QFETCH(int, kind);
     QFETCH(int, button);
     ListingWindow w(testing::Four, kind);
-    const auto tool = common::ToolButton(button);
+    const auto tool = ui::ToolButton(button);
     w.frame.setButtonValue(tool, 1);
-    w.frame.setButtonValue(common::ToolButton::Selections, 1);
+    w.frame.setButtonValue(ui::ToolButton::Selections, 1);
     w.listing->cmdFermer->click();
     QCOMPARE(w.frame.buttonValue(tool), 0);
-    QCOMPARE(w.frame.buttonValue(common::ToolButton::Selections), 1);
+    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 1);
     QVERIFY(!Listings[kind].isOpen(w.frame));
 
     w.folder.exec(QStringLiteral("DELETE FROM Comm WHERE Idx = 1"));

@@ -1,12 +1,12 @@
-#include "support/LogFolder.h"
 #include "support/FakeFrame.h"
+#include "support/LogFolder.h"
 #include "support/ProgramFolder.h"
 
 #include "calllog/GroupReport.h"
 #include "calllog/Selection.h"
-#include "common/Twips.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
+#include "ui/Twips.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -51,7 +51,7 @@ struct Window {
         : folder(calls)
         , frame(folder.path())
         , sel(&frame.open<Selection>()) {
-        frame.setButtonValue(common::ToolButton::Selections, 1);
+        frame.setButtonValue(ui::ToolButton::Selections, 1);
     }
 
     testing::ScriptedPrompter& prompter() { return *frame.test.prompter; }
@@ -235,10 +235,10 @@ void SelectionWindow::layout() {
         shown = frame->title();
     QCOMPARE(shown, text);
     if (twips.width() == 0)
-        QCOMPARE(control->pos(), common::twipsRect(twips.x(), twips.y(), 0, 0).topLeft());
+        QCOMPARE(control->pos(), ui::twipsRect(twips.x(), twips.y(), 0, 0).topLeft());
     else
         QCOMPARE(control->geometry(),
-                 common::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+                 ui::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }
 
 void SelectionWindow::loadListsByNumberThenIndex() {
@@ -397,7 +397,7 @@ void SelectionWindow::escapeClosesOutsideEditOnly() {
     w.click(w.sel->cmdAnnuler);
     QTest::keyClick(w.sel->Text2, Qt::Key_Escape);
     QVERIFY(!w.frame.isOpen<Selection>());
-    QCOMPARE(w.frame.buttonValue(common::ToolButton::Selections), 0);
+    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 0);
 }
 
 void SelectionWindow::navigationStaysAtEnds_data() {
@@ -754,14 +754,14 @@ void SelectionWindow::reloadAfterSearch() {
     QCOMPARE(w.sel->Text8->text(), QStringLiteral("4"));
     QVERIFY(w.sel->Text9->isHidden());
     QVERIFY(w.sel->Label21->isHidden());
-    QCOMPARE(w.frame.buttonValue(common::ToolButton::Selections), 1);
+    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 1);
 }
 
 void SelectionWindow::closeReleasesButtonAndReloads() {
     Window w;
     w.click(w.sel->cmdFermer);
     QVERIFY(!w.frame.isOpen<Selection>());
-    QCOMPARE(w.frame.buttonValue(common::ToolButton::Selections), 0);
+    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 0);
     w.folder.add(call(1, QStringLiteral("00 01"), QStringLiteral("Après")));
     Selection& again = w.frame.open<Selection>();
     QCOMPARE(w.frame.loads<Selection>(), 2);
@@ -793,7 +793,7 @@ void SelectionWindow::groupButtonsOpenReports() {
     // They stay open once the selection window is closed, and press no toolbar button.
     w.click(w.sel->cmdFermer);
     QVERIFY(w.frame.isOpen<calllog::ReportDate>());
-    QCOMPARE(w.frame.buttonValue(common::ToolButton::Selections), 0);
+    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 0);
 }
 
 void SelectionWindow::tipsAndHelp() {

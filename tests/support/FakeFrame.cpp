@@ -1,11 +1,11 @@
 #include "FakeFrame.h"
 
-#include "common/Twips.h"
+#include "ui/Twips.h"
 
 namespace testing {
 
 HostFrame::HostFrame() {
-    host.resize(common::toPixels(client.width()), common::toPixels(client.height()));
+    host.resize(ui::toPixels(client.width()), ui::toPixels(client.height()));
     host.show();
 }
 
@@ -15,10 +15,10 @@ HostFrame::~HostFrame() {
 
 void HostFrame::deleteChildren() {
     // The host's children are the child windows, whatever closed them last.
-    qDeleteAll(host.findChildren<common::ChildWindow*>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(host.findChildren<ui::ChildWindow*>(Qt::FindDirectChildrenOnly));
 }
 
-void HostFrame::adoptChild(common::ChildWindow* child) {
+void HostFrame::adoptChild(ui::ChildWindow* child) {
     child->setParent(&host);
     ++made_[typeid(*child)];
 }
@@ -31,7 +31,7 @@ void HostFrame::discardChild(QWidget* child) {
 void HostFrame::placeChild(QWidget* child, int widthTwips, int heightTwips) {
     const int left = (client.width() - widthTwips) / 2;
     const int top = (client.height() - heightTwips) / 2;
-    child->setGeometry(common::twipsRect(left, top, widthTwips, heightTwips));
+    child->setGeometry(ui::twipsRect(left, top, widthTwips, heightTwips));
 }
 
 void HostFrame::showChild(QWidget* child) {

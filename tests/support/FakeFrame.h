@@ -2,7 +2,7 @@
 
 #include "TestServices.h"
 
-#include "common/MainFrame.h"
+#include "ui/MainFrame.h"
 
 #include <QMap>
 #include <QWidget>
@@ -14,7 +14,7 @@ namespace testing {
 // A main window without a frame: a plain host widget whose client area is 8740 x 7065 twips,
 // toolbar buttons as numbers, the children as child widgets of the host. What it lacks is the
 // services, which the test main window and the benchmarks each bring.
-class HostFrame : public common::MainFrame {
+class HostFrame : public ui::MainFrame {
 public:
     HostFrame();
     ~HostFrame() override;
@@ -25,8 +25,8 @@ public:
     bool communicationEnCours() const override { return enCours_; }
     void setCommunicationEnCours(bool enCours) override { enCours_ = enCours; }
     int portNumber() const override { return port; }
-    int buttonValue(common::ToolButton button) const override { return buttons_.value(button, 0); }
-    void setButtonValue(common::ToolButton button, int value) override { buttons_[button] = value; }
+    int buttonValue(ui::ToolButton button) const override { return buttons_.value(button, 0); }
+    void setButtonValue(ui::ToolButton button, int value) override { buttons_[button] = value; }
     QSize scaleSize() const override { return client; }
     QString dateDuJour() const override { return dateDuJour_; }
     void setDateDuJour(const QString& day) override { dateDuJour_ = day; }
@@ -43,7 +43,7 @@ public:
     int port = 2;
 
 protected:
-    void adoptChild(common::ChildWindow* child) override;
+    void adoptChild(ui::ChildWindow* child) override;
     void discardChild(QWidget* child) override;
     // Deletes the open child windows; a subclass calls it while its services still stand.
     void deleteChildren();
@@ -51,7 +51,7 @@ protected:
 private:
     QString tip_;
     bool enCours_ = false;
-    QMap<common::ToolButton, int> buttons_;
+    QMap<ui::ToolButton, int> buttons_;
     QString dateDuJour_;
     bool etatFlash_ = false;
     QMap<std::type_index, int> made_;

@@ -15,7 +15,7 @@ namespace testing {
 // Every control of the window is looked at, inside plain panels and group boxes too; the inner
 // parts of a list or a box are not. A control hidden at the time is passed over: show it first
 // to have it checked. Run it on the window as the program shows it, with the program's fonts
-// (common::substituteFonts()).
+// (ui::substituteFonts()).
 QStringList layoutFaults(const QWidget* window);
 
 } // namespace testing

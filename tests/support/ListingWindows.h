@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/ListingFolder.h"
 #include "support/FakeFrame.h"
+#include "support/ListingFolder.h"
 
 #include "calllog/Listing.h"
 
@@ -14,15 +14,14 @@ namespace testing {
 // The five listing windows by number (0 Par_Index to 4 Par_Heures), for data-driven tests.
 struct ListingKind {
     const char* name;
-    calllog::Listing& (*open)(common::MainFrame& frame);
-    bool (*isOpen)(const common::MainFrame& frame);
+    calllog::Listing& (*open)(ui::MainFrame& frame);
+    bool (*isOpen)(const ui::MainFrame& frame);
     int (*loads)(const HostFrame& frame);
 };
 
 template <class Window> ListingKind listingKind(const char* name) {
-    return {name,
-            [](common::MainFrame& frame) -> calllog::Listing& { return frame.open<Window>(); },
-            [](const common::MainFrame& frame) { return frame.isOpen<Window>(); },
+    return {name, [](ui::MainFrame& frame) -> calllog::Listing& { return frame.open<Window>(); },
+            [](const ui::MainFrame& frame) { return frame.isOpen<Window>(); },
             [](const HostFrame& frame) {
                 return frame.loads<Window>();
             }};

@@ -1,9 +1,9 @@
-#include "common/LinesModel.h"
+#include "ui/LinesModel.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
 
-namespace common {
+namespace ui {
 
 int LinesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : lineCount();
@@ -40,4 +40,4 @@ void applyListRuler(const QWidget* window, QAbstractItemView* list, const QStrin
     lines->setLineSize(QSize(width, height));
 }
 
-} // namespace common
+} // namespace ui

@@ -14,7 +14,7 @@ namespace platform {
 struct Services;
 }
 
-namespace common {
+namespace ui {
 
 // A child window of the main window: made and loaded when first asked for, then shown as it
 // is until it closes.
@@ -114,4 +114,4 @@ private:
     std::unordered_map<std::type_index, QPointer<ChildWindow>> children_;
 };
 
-} // namespace common
+} // namespace ui

@@ -5,7 +5,7 @@
 #include <QSize>
 #include <QWidget>
 
-namespace common {
+namespace ui {
 
 // Places and sizes are given in twips: 15 twips to a pixel at 96 dots per inch.
 constexpr int TwipsPerPixel = 15;
@@ -34,4 +34,4 @@ inline void placeTwips(QWidget* widget, int left, int top, int width = 0, int he
     }
 }
 
-} // namespace common
+} // namespace ui

@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-namespace common {
+namespace ui {
 
 // The busy cursor over the whole program while it lives: for a command that can run long
 // enough for the user to wonder whether it was taken (half a second or more). Let it go before
@@ -15,4 +15,4 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-} // namespace common
+} // namespace ui

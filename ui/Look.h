@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace common {
+namespace ui {
 
 // A font of the given family and size; the weight is always set, so a regular font stays regular
 // inside a bold window.
@@ -49,4 +49,4 @@ inline void setTextColour(QWidget* widget, const QColor& colour) {
     setColour(widget, QPalette::WindowText, colour);
 }
 
-} // namespace common
+} // namespace ui

@@ -6,7 +6,7 @@
 class QAbstractItemView;
 class QWidget;
 
-namespace common {
+namespace ui {
 
 // The lines of a long list, each made only when the view draws it, so that a list of a million
 // lines builds no million items. Meant for a view with uniform item sizes.
@@ -40,4 +40,4 @@ void applyListRuler(const QWidget* window, QAbstractItemView* list, const QStrin
 inline const QString LongRuler = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890987654321");
 inline const QString ShortRuler = LongRuler.left(36);
 
-} // namespace common
+} // namespace ui

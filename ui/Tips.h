@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace common {
+namespace ui {
 
 // Writes the tip of the control under the mouse into the main window's tips line, and clears
 // the line when the mouse is over one of the window's background widgets.
@@ -33,4 +33,4 @@ private:
     Writer writer_;
 };
 
-} // namespace common
+} // namespace ui

@@ -1,10 +1,10 @@
-#include "common/Tips.h"
+#include "ui/Tips.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QMouseEvent>
 
-namespace common {
+namespace ui {
 
 TipsFilter::TipsFilter(QWidget* window, const std::vector<std::pair<QString, QString>>& tips,
                        const std::vector<QWidget*>& backgrounds, Writer writer)
@@ -49,4 +49,4 @@ bool TipsFilter::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-} // namespace common
+} // namespace ui

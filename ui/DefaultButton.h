@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace common {
+namespace ui {
 
 // The button that Enter presses in a window: a button with the focus takes it itself; the
 // default button takes it only when the focus is on no other button. nullptr when that button
@@ -32,4 +32,4 @@ inline bool pressDialogButton(const QKeyEvent* event, QWidget* window, QPushButt
     return true;
 }
 
-} // namespace common
+} // namespace ui

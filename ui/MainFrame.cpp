@@ -1,6 +1,6 @@
-#include "common/MainFrame.h"
+#include "ui/MainFrame.h"
 
-namespace common {
+namespace ui {
 
 ChildWindow& MainFrame::openChild(std::type_index type, const std::function<ChildWindow*()>& make) {
     if (ChildWindow* open = openedChild(type))
@@ -31,4 +31,4 @@ void MainFrame::closeChild(QWidget* child) {
     discardChild(child);
 }
 
-} // namespace common
+} // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace common {
+namespace ui {
 
 // Flips the shared flash phase and returns the value it had before.
 inline bool BasculerFlash(bool& etatFlash) {
@@ -9,4 +9,4 @@ inline bool BasculerFlash(bool& etatFlash) {
     return before;
 }
 
-} // namespace common
+} // namespace ui
