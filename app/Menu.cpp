@@ -1,3 +1,6 @@
+// Over 600 lines: the main window builds a 21-button toolbar and four menus, and holds the
+// thirteen commands they share; each piece is short and they read best side by side.
+
 #include "app/Menu.h"
 
 #include "app/Apropos.h"

@@ -5,6 +5,7 @@
 #include "calling/CallReport.h"
 #include "common/MessageText.h"
 #include "platform/Services.h"
+#include "platform/SystemError.h"
 #include "storage/DatabaseCheck.h"
 #include "storage/EngineError.h"
 #include "storage/Paths.h"
@@ -165,7 +166,7 @@ std::optional<FolderFailure> assurerDossiers(const QString& programFolder) {
             std::filesystem::path(QFile::encodeName(path).toStdString()), error);
         if (error)
             return FolderFailure{QDir::toNativeSeparators(path),
-                                 QString::fromLocal8Bit(error.message())};
+                                 platform::systemErrorReason(error.value())};
     }
     return std::nullopt;
 }

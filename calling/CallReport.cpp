@@ -1,8 +1,12 @@
+// Over 600 lines: the block, its durable append, its reading back, the stop that stores a call
+// with its block, and the repair after a crash belong together: they share one file format.
+
 #include "calling/CallReport.h"
 
 #include "common/DayOfCounter.h"
 #include "common/ReportTemplate.h"
 #include "common/Tariff.h"
+#include "platform/SystemError.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
@@ -140,7 +144,7 @@ bool appendReportBlock(const QString& path, const QStringList& lines, QString* e
     const QByteArray name = QFile::encodeName(path);
     const auto fail = [error](int code) {
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(code));
+            *error = platform::systemErrorReason(code);
         return false;
     };
     // Plain descriptors: the block must be on disk (fsync) before the stop goes on.
@@ -315,12 +319,12 @@ ReportRepair repairCallReport(const QString& programFolder) {
     if (!file.exists())
         return repair;
     if (!file.open(QIODevice::ReadWrite)) {
-        repair.error = file.errorString();
+        repair.error = platform::fileErrorReason(file);
         return repair;
     }
     uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
     if (file.size() > 0 && !mapped) {
-        repair.error = file.errorString();
+        repair.error = platform::fileErrorReason(file);
         return repair;
     }
     const QByteArrayView text(reinterpret_cast<const char*>(mapped), mapped ? file.size() : 0);
@@ -340,7 +344,7 @@ ReportRepair repairCallReport(const QString& programFolder) {
         file.unmap(mapped);
     if (cutShort) {
         if (!file.resize(end) || ::fsync(file.handle()) != 0) {
-            repair.error = file.errorString();
+            repair.error = platform::fileErrorReason(file);
             return repair;
         }
         repair.fragmentCut = true;
@@ -580,18 +584,18 @@ ReportFileItems readReportFile(const QString& path) {
     }
     if (QFileInfo(path).isDir()) {
         result.status = ReportFileItems::Unreadable;
-        result.error = QString::fromLocal8Bit(std::strerror(EISDIR));
+        result.error = platform::systemErrorReason(EISDIR);
         return result;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = ReportFileItems::Unreadable;
-        result.error = file.errorString();
+        result.error = platform::fileErrorReason(file);
         return result;
     }
     if (file.size() >= qint64(0x7fffffff)) {
         result.status = ReportFileItems::Unreadable;
-        result.error = QString::fromLocal8Bit(std::strerror(EFBIG));
+        result.error = platform::systemErrorReason(EFBIG);
         return result;
     }
     QByteArray bytes(file.size(), Qt::Uninitialized);
@@ -600,7 +604,7 @@ ReportFileItems readReportFile(const QString& path) {
     bytes.truncate(std::max<qint64>(read, 0));
     if (file.error() != QFileDevice::NoError) {
         result.status = ReportFileItems::Unreadable;
-        result.error = file.errorString();
+        result.error = platform::fileErrorReason(file);
         return result;
     }
     result.status = ReportFileItems::Read;

@@ -1,4 +1,5 @@
 #include "calllog/GroupReports.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 
@@ -186,7 +187,7 @@ bool ReportLines::read(const QString& path, QString& error) {
     clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+        error = platform::fileErrorReason(file);
         return false;
     }
     const qint64 size = file.size();
@@ -199,7 +200,7 @@ bool ReportLines::read(const QString& path, QString& error) {
         read += got;
     }
     if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
+        error = platform::fileErrorReason(file);
         return false;
     }
     std::vector<LineSpan> spans = lineSpans(QByteArrayView(bytes.get(), read));

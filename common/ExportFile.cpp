@@ -1,6 +1,7 @@
 #include "common/ExportFile.h"
 
 #include "platform/Services.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +21,10 @@ bool makeRoomForExport(platform::Prompter& prompter, const QString& path) {
     QFile old(path);
     if (old.remove())
         return true;
-    prompter.message(QStringLiteral("Le fichier ") + QDir::toNativeSeparators(path) +
-                         QStringLiteral(" ne peut pas être remplacé : ") + old.errorString(),
-                     platform::Buttons::Ok, platform::Icon::Exclamation,
-                     QStringLiteral("Erreur d'écriture..."));
+    prompter.message(
+        QStringLiteral("Le fichier ") + QDir::toNativeSeparators(path) +
+            QStringLiteral(" ne peut pas être remplacé : ") + platform::fileErrorReason(old),
+        platform::Buttons::Ok, platform::Icon::Exclamation, QStringLiteral("Erreur d'écriture..."));
     return false;
 }
 
