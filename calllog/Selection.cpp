@@ -49,7 +49,7 @@ void Selection::buildControls() {
     ui::setBackground(Label8, Colours::Notice);
     Label8->hide();
 
-    struct BoxSpec {
+    struct BoxLayout {
         QLineEdit*& box;
         const char* name;
         const char* label;
@@ -60,7 +60,7 @@ void Selection::buildControls() {
         int width;
         QColor colour;
     };
-    const BoxSpec specs[] = {
+    const BoxLayout boxes[] = {
         {Text1, "Text1", "Label1", QStringLiteral("Index"), 150, 225, 150, 690, Pink},
         {Text2, "Text2", "Label3", QStringLiteral("Numéro"), 75, 675, 600, 2565, PaleYellow},
         {Text3, "Text3", "Label4", QStringLiteral("Nom"), 225, 1125, 1050, 2565, PaleYellow},
@@ -69,10 +69,10 @@ void Selection::buildControls() {
         {Text6, "Text6", "Label6", QStringLiteral("Durée"), 150, 2700, 2700, 2190, LightGrey},
         {Text7, "Text7", "Label7", QStringLiteral("Tarif"), 225, 3225, 3225, 2190, LightGrey},
     };
-    for (const BoxSpec& spec : specs) {
-        whiteText(makeLabel(this, spec.label, spec.caption, spec.labelLeft, spec.labelTop));
-        spec.box = makeBox(this, spec.name, 675, spec.top, spec.width, 285, true);
-        boxColour(spec.box, spec.colour);
+    for (const BoxLayout& layout : boxes) {
+        whiteText(makeLabel(this, layout.label, layout.caption, layout.labelLeft, layout.labelTop));
+        layout.box = makeBox(this, layout.name, 675, layout.top, layout.width, 285, true);
+        boxColour(layout.box, layout.colour);
     }
     Label1 = findChild<QLabel*>(QStringLiteral("Label1"));
     Text1->setAlignment(Qt::AlignCenter);
