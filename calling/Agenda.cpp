@@ -4,6 +4,7 @@
 #include "calling/Agenda.h"
 
 #include "calling/Calvora.h"
+#include "common/ExportFile.h"
 #include "common/MessageText.h"
 #include "common/ReportEngine.h"
 #include "platform/Services.h"
@@ -16,8 +17,6 @@
 #include "ui/Tips.h"
 #include "ui/Twips.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -515,20 +514,8 @@ void Agenda::Imprimer() {
         return;
     }
     const QString exportPath = storage::printPath(frame_.services().programFolder, ExportFile);
-    if (QFileInfo::exists(exportPath)) {
-        if (prompter.message(QStringLiteral("Le fichier ") + ExportFile +
-                                 QStringLiteral(" existe déjà. Voulez-vous le remplacer ?"),
-                             platform::Buttons::YesNo, platform::Icon::Question,
-                             QStringLiteral("Fichier existant.!...")) != platform::AnswerYes)
-            return;
-        if (!QFile::remove(exportPath)) {
-            prompter.message(QStringLiteral("Le fichier ") + storage::shownFolder(exportPath) +
-                                 QStringLiteral(" ne peut pas être remplacé."),
-                             platform::Buttons::Ok, platform::Icon::Exclamation,
-                             QStringLiteral("Erreur d'écriture..."));
-            return;
-        }
-    }
+    if (!common::makeRoomForExport(prompter, exportPath))
+        return;
     imprimerRepertoire(exportPath);
 }
 

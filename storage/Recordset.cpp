@@ -177,6 +177,17 @@ struct Recordset::Impl {
         return true;
     }
 
+    // The current record's fields as stored now, read through the window of records.
+    const engine::Cell* storedRecord() {
+        if (!window)
+            window.emplace(table, fields);
+        const engine::Cell* cells =
+            window->record(db(), path(), keys, position, backward, currentGeneration());
+        if (!cells)
+            noCurrentRecord(); // deleted through another handle
+        return cells;
+    }
+
     QVariant field(int index) {
         checkPosition(index);
         const std::size_t column = std::size_t(fields[std::size_t(index)]);
@@ -194,13 +205,7 @@ struct Recordset::Impl {
 #endif
             return RowCopy::value(RowCopy::fieldAt(copy->records[position], index), keys[position]);
         }
-        if (!window)
-            window.emplace(table, fields);
-        const engine::Cell* cells =
-            window->record(db(), path(), keys, position, backward, currentGeneration());
-        if (!cells)
-            noCurrentRecord(); // deleted through another handle
-        return engine::cellValue(cells[index]);
+        return engine::cellValue(storedRecord()[index]);
     }
 
     QByteArrayView utf8(int index) {
@@ -221,13 +226,7 @@ struct Recordset::Impl {
                 return {};
             return QByteArrayView(value.bytes.data(), qsizetype(value.bytes.size()));
         }
-        if (!window)
-            window.emplace(table, fields);
-        const engine::Cell* cells =
-            window->record(db(), path(), keys, position, backward, currentGeneration());
-        if (!cells)
-            noCurrentRecord(); // deleted through another handle
-        const engine::Cell& cell = cells[index];
+        const engine::Cell& cell = storedRecord()[index];
         if (cell.type != SQLITE_TEXT)
             return {};
         return QByteArrayView(cell.bytes.data(), qsizetype(cell.bytes.size()));
