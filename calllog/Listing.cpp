@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
+#include "ui/DefaultButton.h"
 #include "ui/Flash.h"
 #include "ui/LinesModel.h"
 #include "ui/Look.h"
@@ -303,13 +304,9 @@ void Listing::Aide() {
 // ---- Keys and mouse -------------------------------------------------------------------------
 
 void Listing::keyPressEvent(QKeyEvent* event) {
-    // Escape is the window's cancel; Enter its default where it has one. A focused button took
-    // Enter itself before it came here.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (event->key() == Qt::Key_Escape || (enter && design_.enterCloses)) {
-        cmdFermer->click();
+    // Fermer is the window's cancel, and its default where Enter closes.
+    if (ui::pressDialogButton(event, this, design_.enterCloses ? cmdFermer : nullptr, cmdFermer))
         return;
-    }
     ChildWindow::keyPressEvent(event);
 }
 
