@@ -1,5 +1,7 @@
 #include "storage/FrenchText.h"
 
+#include "storage/ParallelWork.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
@@ -60,6 +62,9 @@ const AsciiWeights& asciiWeights() {
     return weights;
 }
 
+// The weights of the shown ASCII characters fit in seven bits; so many fit in 128 bits.
+constexpr std::size_t prefixWeights = 18;
+
 int compareAscii(std::string_view a, std::string_view b) {
     const auto& w = asciiWeights().weight;
     std::size_t i = 0;
@@ -80,16 +85,132 @@ int compareAscii(std::string_view a, std::string_view b) {
     }
 }
 
-std::string asciiKey(std::string_view text) {
+void appendAsciiKey(std::string_view text, std::string& key) {
     const auto& w = asciiWeights().weight;
-    std::string key;
-    key.reserve(text.size());
     for (char ch : text) {
         const std::uint8_t weight = w[static_cast<unsigned char>(ch)];
         if (weight != 0)
             key.push_back(static_cast<char>(weight));
     }
-    return key;
+}
+
+// The precomposed Latin letters (U+0080 to U+024F) whose first level under the collator is
+// that of an ASCII text: "é" is "e", "œ" is "oe". Each is checked against the collator itself, so
+// a letter it orders otherwise is simply not covered and its texts take the full path.
+struct LatinLetters {
+    static constexpr char32_t first = 0x80;
+    static constexpr char32_t end = 0x250;
+    std::array<std::string, end - first> weights; // empty: not covered
+    // The letter's small form when the collator holds the two equal, else the letter itself.
+    std::array<char16_t, end - first> small{};
+
+    LatinLetters() {
+        QCollator& c = collator();
+        const auto& ascii = asciiWeights().weight;
+        // Letters that do not decompose to their base letter.
+        const std::pair<char16_t, const char*> spelled[] = {
+            {u'æ', "ae"}, {u'Æ', "AE"}, {u'œ', "oe"}, {u'Œ', "OE"}, {u'ß', "ss"}, {u'ø', "o"},
+            {u'Ø', "O"},  {u'đ', "d"},  {u'Đ', "D"},  {u'ł', "l"},  {u'Ł', "L"},  {u'ı', "i"}};
+        for (char32_t cp = first; cp < end; ++cp) {
+            const QString letter{QChar(char16_t(cp))};
+            QString base;
+            for (const auto& [ch, text] : spelled)
+                if (ch == cp)
+                    base = QString::fromLatin1(text);
+            if (base.isEmpty()) {
+                const QString parts = letter.normalized(QString::NormalizationForm_D);
+                if (parts.size() < 2 || !parts.at(0).isLetter() || parts.at(0).unicode() >= 0x80)
+                    continue;
+                bool marksOnly = true;
+                for (qsizetype i = 1; i < parts.size(); ++i)
+                    marksOnly = marksOnly && parts.at(i).unicode() >= 0x300 &&
+                                parts.at(i).unicode() < 0x370;
+                if (!marksOnly)
+                    continue;
+                base = parts.left(1);
+            }
+            // Equal at the first level exactly when the next character decides both ways.
+            const bool same = c.compare(letter + u'z', base + u'a') > 0 &&
+                              c.compare(letter + u'a', base + u'b') < 0 &&
+                              c.compare(letter + u'2', base + u'1') > 0 &&
+                              c.compare(letter + u'1', base + u'2') < 0;
+            if (!same)
+                continue;
+            std::string& w = weights[cp - first];
+            for (QChar ch : base)
+                w.push_back(static_cast<char>(ascii[ch.unicode()]));
+        }
+        for (char32_t cp = first; cp < end; ++cp) {
+            const QChar letter{char16_t(cp)};
+            const QChar lower = letter.toLower();
+            const bool equal = lower.unicode() >= first && lower.unicode() < end &&
+                               c.compare(QString(letter), QString(lower)) == 0;
+            small[cp - first] = equal ? lower.unicode() : char16_t(cp);
+        }
+    }
+};
+
+const LatinLetters& latinLetters() {
+    static const LatinLetters letters;
+    return letters;
+}
+
+// A two-byte UTF-8 sequence at text[i] holding a letter below LatinLetters::end, or 0.
+char32_t latinAt(std::string_view text, std::size_t i) {
+    // Two-byte sequences from 0xC2 to 0xC9 hold U+0080 to U+027F.
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0xC2 || byte > 0xC9 || i + 1 >= text.size())
+        return 0;
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if ((next & 0xC0) != 0x80)
+        return 0;
+    const char32_t cp = (char32_t(byte & 0x1F) << 6) | (next & 0x3F);
+    return cp < LatinLetters::end ? cp : 0;
+}
+
+// Appends the text's first-level key (ASCII weights, accents dropped) to key; false when the
+// text holds a character the fast path does not cover. accented tells whether a second level
+// (the accents) may still tell it apart from a text with the same key.
+bool appendFirstLevelKey(std::string_view text, std::string& key, bool& accented) {
+    const auto& ascii = asciiWeights().weight;
+    accented = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if (ascii[byte] != 0)
+                key.push_back(static_cast<char>(ascii[byte]));
+            continue;
+        }
+        const char32_t cp = latinAt(text, i);
+        if (cp == 0)
+            return false;
+        const std::string& w = latinLetters().weights[cp - LatinLetters::first];
+        if (w.empty())
+            return false;
+        key += w;
+        accented = true;
+        ++i;
+    }
+    return true;
+}
+
+// A covered text with its letters in small form where the collator holds both forms equal: two
+// texts that fold alike are equal in the order.
+std::string caseFolded(std::string_view text) {
+    std::string folded;
+    folded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            folded.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte));
+            continue;
+        }
+        const char16_t small = latinLetters().small[latinAt(text, i) - LatinLetters::first];
+        folded.push_back(static_cast<char>(0xC0 | (small >> 6)));
+        folded.push_back(static_cast<char>(0x80 | (small & 0x3F)));
+        ++i;
+    }
+    return folded;
 }
 
 QString fromUtf8(std::string_view text) {
@@ -164,40 +285,133 @@ int compare(const QString& a, const QString& b) {
 int compare(std::string_view a, std::string_view b) {
     if (isAscii(a) && isAscii(b))
         return compareAscii(a, b);
+    thread_local std::string keyA, keyB;
+    keyA.clear();
+    keyB.clear();
+    bool accentedA = false;
+    bool accentedB = false;
+    if (appendFirstLevelKey(a, keyA, accentedA) && appendFirstLevelKey(b, keyB, accentedB)) {
+        const int first = keyA.compare(keyB);
+        if (first != 0)
+            return first < 0 ? -1 : 1;
+        if (!accentedA && !accentedB)
+            return 0;
+    }
     return compare(fromUtf8(a), fromUtf8(b));
 }
 
 std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view>& texts,
                                      std::uint32_t* rankCount) {
-    std::vector<std::uint32_t> ranks(texts.size(), 0);
-    std::vector<std::uint32_t> order(texts.size());
+    const std::size_t count = texts.size();
+    std::vector<std::uint32_t> ranks(count, 0);
+    std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
     std::uint32_t next = 0;
 
-    const bool allAscii = std::all_of(texts.begin(), texts.end(), isAscii);
-    if (allAscii) {
-        std::vector<std::string> keys;
-        keys.reserve(texts.size());
-        for (std::string_view text : texts)
-            keys.push_back(asciiKey(text));
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t x, std::uint32_t y) { return keys[x] < keys[y]; });
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            if (i > 0 && keys[order[i - 1]] != keys[order[i]])
+    // Every text's first-level key, built slice by slice on several cores; the first eighteen
+    // weights of each, packed seven bits apiece beside the text's place, decide most comparisons
+    // without leaving the sorted array. Weights are never 0, so a shorter key packs lower.
+    struct Entry {
+        unsigned __int128 prefix;
+        std::uint32_t text;
+    };
+    const std::size_t slices = engine::sliceCount(count);
+    std::vector<std::string> buffers(slices);
+    std::vector<char> sliceCovered(slices, 1);
+    std::vector<std::size_t> ends(count);
+    std::vector<Entry> entries(count);
+    std::vector<char> accented(count, 0);
+    engine::forEachSlice(
+        count, slices, [&](std::size_t slice, std::size_t first, std::size_t last) {
+            std::string& buffer = buffers[slice];
+            for (std::size_t i = first; i < last; ++i) {
+                const std::size_t begin = buffer.size();
+                bool hasAccent = false;
+                if (isAscii(texts[i]))
+                    appendAsciiKey(texts[i], buffer);
+                else if (!appendFirstLevelKey(texts[i], buffer, hasAccent)) {
+                    sliceCovered[slice] = 0;
+                    return;
+                }
+                accented[i] = hasAccent;
+                ends[i] = buffer.size();
+                unsigned __int128 prefix = 0;
+                for (std::size_t b = 0; b < prefixWeights; ++b)
+                    prefix = (prefix << 7) | (begin + b < buffer.size()
+                                                  ? static_cast<unsigned char>(buffer[begin + b])
+                                                  : 0);
+                entries[i] = {prefix, std::uint32_t(i)};
+            }
+        });
+    const bool firstLevelOnly = std::all_of(sliceCovered.begin(), sliceCovered.end(),
+                                            [](char covered) { return covered != 0; });
+    std::vector<std::string_view> keys(firstLevelOnly ? count : 0);
+    for (std::size_t slice = 0; firstLevelOnly && slice < slices; ++slice) {
+        const std::size_t first = count * slice / slices;
+        const std::size_t last = count * (slice + 1) / slices;
+        for (std::size_t i = first, begin = 0; i < last; begin = ends[i++])
+            keys[i] = std::string_view(buffers[slice]).substr(begin, ends[i] - begin);
+    }
+    auto keyOf = [&](std::uint32_t i) {
+        return keys[i];
+    };
+    auto sameKey = [&](const Entry& x, const Entry& y) {
+        return x.prefix == y.prefix && keyOf(x.text) == keyOf(y.text);
+    };
+
+    if (firstLevelOnly) {
+        engine::parallelSort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+            if (x.prefix != y.prefix)
+                return x.prefix < y.prefix;
+            return keyOf(x.text) < keyOf(y.text);
+        });
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = entries[i].text;
+        // Texts that share their key are equal unless an accent tells them apart: then the
+        // collator orders them, unless they differ only by case.
+        for (std::size_t begin = 0; begin < count;) {
+            std::size_t end = begin + 1;
+            bool anyAccent = accented[order[begin]];
+            for (; end < count && sameKey(entries[end], entries[begin]); ++end)
+                anyAccent = anyAccent || accented[order[end]];
+            if (begin > 0)
                 ++next;
-            ranks[order[i]] = next;
+            bool alike = true;
+            if (anyAccent && end - begin > 1) {
+                const std::string first = caseFolded(texts[order[begin]]);
+                for (std::size_t i = begin + 1; alike && i < end; ++i)
+                    alike = caseFolded(texts[order[i]]) == first;
+            }
+            if (alike) {
+                for (std::size_t i = begin; i < end; ++i)
+                    ranks[order[i]] = next;
+            } else {
+                std::vector<std::pair<QString, std::uint32_t>> group;
+                for (std::size_t i = begin; i < end; ++i)
+                    group.emplace_back(fromUtf8(texts[order[i]]), order[i]);
+                std::stable_sort(group.begin(), group.end(), [](const auto& x, const auto& y) {
+                    return compare(x.first, y.first) < 0;
+                });
+                for (std::size_t i = 0; i < group.size(); ++i) {
+                    if (i > 0 && compare(group[i - 1].first, group[i].first) != 0)
+                        ++next;
+                    ranks[group[i].second] = next;
+                }
+            }
+            begin = end;
         }
     } else {
         // The collator's own sort keys: compared bytewise, they give its order exactly.
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(texts.size());
+        std::vector<QCollatorSortKey> sortKeys;
+        sortKeys.reserve(count);
         QCollator& c = collator();
         for (std::string_view text : texts)
-            keys.push_back(c.sortKey(fromUtf8(text)));
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t x, std::uint32_t y) { return keys[x].compare(keys[y]) < 0; });
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) != 0)
+            sortKeys.push_back(c.sortKey(fromUtf8(text)));
+        std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+            return sortKeys[x].compare(sortKeys[y]) < 0;
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0 && sortKeys[order[i - 1]].compare(sortKeys[order[i]]) != 0)
                 ++next;
             ranks[order[i]] = next;
         }

@@ -8,8 +8,9 @@
 
 // The French alphabetical order of texts, regardless of case, with accents beside their letters
 // ("abel" < "Émile" < "emma" < "Zoé"), and the LIKE patterns of the engine. Texts are UTF-8 as
-// SQLite hands them over; pure ASCII texts take a fast path that gives the same answers as the
-// full collator.
+// SQLite hands them over. Texts of ASCII and accented Latin letters are ordered on their letters
+// first without the collator, which is asked only to order the accents of texts that share their
+// letters; both give the collator's own answers.
 namespace storage::french {
 
 // Negative, zero or positive as a sorts before, with or after b.

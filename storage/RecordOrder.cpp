@@ -1,9 +1,11 @@
 #include "storage/RecordOrder.h"
 
 #include "storage/FrenchText.h"
+#include "storage/ParallelWork.h"
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -12,11 +14,80 @@ namespace storage::engine {
 
 namespace {
 
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-        return std::hash<std::string_view>{}(text);
+// The distinct texts (or blobs) of one field: an open-addressing table of ids over copies of the
+// bytes kept in large blocks, so that a field of a million distinct values costs no allocation
+// per value.
+class DistinctBytes {
+public:
+    // The id of the bytes, or newId after keeping a copy of them; copy receives the kept bytes.
+    std::uint32_t find(std::string_view bytes, std::uint32_t newId, std::string_view& copy) {
+        if ((entries_.size() + 1) * 2 > slots_.size())
+            grow();
+        const std::uint32_t hash = hashOf(bytes);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.entry == 0) {
+                copy = keep(bytes);
+                entries_.push_back({copy, newId});
+                slot = {std::uint32_t(entries_.size()), hash};
+                return newId;
+            }
+            if (slot.hash == hash && entries_[slot.entry - 1].bytes == bytes)
+                return entries_[slot.entry - 1].id;
+        }
     }
+
+private:
+    // Small slots keep the table's probes within a few cache lines.
+    struct Slot {
+        std::uint32_t entry = 0; // place in entries_ plus one; 0: empty
+        std::uint32_t hash = 0;
+    };
+    struct Entry {
+        std::string_view bytes;
+        std::uint32_t id;
+    };
+
+    static std::uint32_t hashOf(std::string_view bytes) {
+        const std::uint64_t h = std::hash<std::string_view>{}(bytes);
+        return std::uint32_t(h ^ (h >> 32));
+    }
+
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.entry == 0)
+                continue;
+            std::size_t at = slot.hash & mask_;
+            while (slots_[at].entry != 0)
+                at = (at + 1) & mask_;
+            slots_[at] = slot;
+        }
+    }
+
+    std::string_view keep(std::string_view bytes) {
+        if (bytes.empty())
+            return {};
+        constexpr std::size_t blockSize = std::size_t(1) << 20;
+        if (blocks_.empty() || blockUsed_ + bytes.size() > blockCapacity_) {
+            blockCapacity_ = std::max(blockSize, bytes.size());
+            blocks_.push_back(std::make_unique<char[]>(blockCapacity_));
+            blockUsed_ = 0;
+        }
+        char* at = blocks_.back().get() + blockUsed_;
+        std::copy(bytes.begin(), bytes.end(), at);
+        blockUsed_ += bytes.size();
+        return {at, bytes.size()};
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blockUsed_ = 0;
+    std::size_t blockCapacity_ = 0;
 };
 
 void shiftIn(std::uint64_t& high, std::uint64_t& low, int bits, std::uint64_t value) {
@@ -33,7 +104,7 @@ std::vector<std::uint32_t> sortedPlaces(std::size_t count, Fill fill, PlaceOf pl
     entries.reserve(count);
     for (std::size_t r = 0; r < count; ++r)
         entries.push_back(fill(r));
-    std::sort(entries.begin(), entries.end());
+    parallelSort(entries.begin(), entries.end(), std::less<>());
     std::vector<std::uint32_t> places;
     places.reserve(count);
     for (const Entry& entry : entries)
@@ -52,13 +123,13 @@ public:
         case SortValue::Type::Integer: {
             auto [it, added] = integers_.try_emplace(value.integer, nextId());
             if (added)
-                values_.push_back({SortValue::Type::Integer, value.integer, 0, nullptr});
+                values_.push_back({SortValue::Type::Integer, value.integer, 0, {}});
             return it->second;
         }
         case SortValue::Type::Real: {
             auto [it, added] = reals_.try_emplace(value.real, nextId());
             if (added)
-                values_.push_back({SortValue::Type::Real, 0, value.real, nullptr});
+                values_.push_back({SortValue::Type::Real, 0, value.real, {}});
             return it->second;
         }
         case SortValue::Type::Text:
@@ -101,7 +172,7 @@ public:
         std::vector<std::string_view> views;
         views.reserve(texts.size());
         for (std::uint32_t id : texts)
-            views.push_back(*values_[id - 1].bytes);
+            views.push_back(values_[id - 1].bytes);
         std::uint32_t textRanks = 0;
         const std::vector<std::uint32_t> french = french::rankTexts(views, &textRanks);
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -109,7 +180,7 @@ public:
         next += textRanks;
 
         auto blobLess = [&](std::uint32_t x, std::uint32_t y) {
-            return *values_[x - 1].bytes < *values_[y - 1].bytes;
+            return values_[x - 1].bytes < values_[y - 1].bytes;
         };
         assignRanks(blobs, blobLess, rank, next);
         maxRank = next - 1;
@@ -121,19 +192,17 @@ private:
         SortValue::Type type;
         qint64 integer;
         double real;
-        const std::string* bytes;
+        std::string_view bytes; // kept by texts_ or blobs_
     };
-    using TextMap = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
 
     std::uint32_t nextId() const { return std::uint32_t(values_.size() + 1); }
 
-    std::uint32_t lookUp(TextMap& map, std::string_view view, SortValue::Type type) {
-        const auto found = map.find(view);
-        if (found != map.end())
-            return found->second;
-        const auto [it, added] = map.emplace(std::string(view), nextId());
-        values_.push_back({type, 0, 0, &it->first});
-        return it->second;
+    std::uint32_t lookUp(DistinctBytes& distinct, std::string_view bytes, SortValue::Type type) {
+        std::string_view copy;
+        const std::uint32_t id = distinct.find(bytes, nextId(), copy);
+        if (id == nextId())
+            values_.push_back({type, 0, 0, copy});
+        return id;
     }
 
     template <typename Less>
@@ -149,8 +218,8 @@ private:
             ++next;
     }
 
-    TextMap texts_;
-    TextMap blobs_;
+    DistinctBytes texts_;
+    DistinctBytes blobs_;
     std::unordered_map<qint64, std::uint32_t> integers_;
     std::unordered_map<double, std::uint32_t> reals_;
     std::vector<Value> values_; // by id - 1
@@ -186,11 +255,14 @@ std::vector<std::uint32_t> RecordOrder::positions() {
     std::vector<std::uint32_t> maxRanks(width, 0);
     std::vector<int> bits(width, 0);
     int totalBits = 0;
-    for (std::size_t k = 0; k < width; ++k) {
+    // Each field's values are ranked on a core of its own.
+    forEachSlice(width, width, [&](std::size_t k, std::size_t, std::size_t) {
         ranks[k] = fields_[k]->ranks(maxRanks[k]);
+        fields_[k].reset(); // free the distinct values early
+    });
+    for (std::size_t k = 0; k < width; ++k) {
         bits[k] = int(std::bit_width(maxRanks[k]));
         totalBits += bits[k];
-        fields_[k].reset(); // free the distinct values early
     }
 
     // The ranks of record r packed into one number, first sort field highest.
@@ -253,7 +325,7 @@ std::vector<std::uint32_t> RecordOrder::positions() {
         };
         places.resize(count);
         std::iota(places.begin(), places.end(), 0u);
-        std::sort(places.begin(), places.end(), [&](std::uint32_t x, std::uint32_t y) {
+        parallelSort(places.begin(), places.end(), [&](std::uint32_t x, std::uint32_t y) {
             for (std::size_t k = 0; k < width; ++k) {
                 const std::uint32_t a = rankOf(x, k);
                 const std::uint32_t b = rankOf(y, k);

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <numeric>
 #include <random>
 
 using storage::Database;
@@ -127,6 +128,81 @@ private slots:
             const int full = french::compare(QString::fromLatin1(a), QString::fromLatin1(b));
             QVERIFY2(sign(fast) == sign(full),
                      (a.toPercentEncoding() + " / " + b.toPercentEncoding()).constData());
+        }
+    }
+
+    // Accented letters are ordered on their base letters without the collator: the answers and
+    // the ranks must still be the collator's, for letters spelled with two (æ, œ, ß), letters
+    // of their own (þ) and letters outside the covered range.
+    void accentedFastPathAgreesWithCollator() {
+        std::mt19937 random(11);
+        const QString covered = QStringLiteral(
+            "aAeEiocCnNsStz '-1ÉéÈèÊêËëÀàÂâÄäÇçÎîÏïÔôÖöÙùÛûÜüŸÿÑñŒœÆæßØøÐðŁłĐđıÅåŠšŽžǍǎ");
+        auto textOf = [&](const QString& alphabet) {
+            QString t;
+            const int size = int(random() % 5);
+            for (int i = 0; i < size; ++i)
+                t += alphabet.at(qsizetype(random() % unsigned(alphabet.size())));
+            return t;
+        };
+        QStringList texts;
+        for (int i = 0; i < 300; ++i)
+            texts << textOf(covered);
+        for (const QString& outsider : {QString(), QStringLiteral("þorn"), QStringLiteral("€")}) {
+            QStringList ranked = texts;
+            if (!outsider.isEmpty())
+                ranked << outsider << outsider + textOf(covered);
+            std::vector<QByteArray> utf8;
+            std::vector<std::string_view> views;
+            for (const QString& t : ranked)
+                utf8.push_back(t.toUtf8());
+            for (const QByteArray& t : utf8)
+                views.emplace_back(t.constData(), std::size_t(t.size()));
+            const std::vector<std::uint32_t> ranks = french::rankTexts(views);
+            for (qsizetype i = 0; i < ranked.size(); ++i) {
+                for (qsizetype j = i + 1; j < ranked.size(); ++j) {
+                    const int full = sign(french::compare(ranked[i], ranked[j]));
+                    QVERIFY2(sign(compareUtf8(ranked[i], ranked[j])) == full &&
+                                 sign(int(ranks[std::size_t(i)]) - int(ranks[std::size_t(j)])) ==
+                                     full,
+                             qPrintable(ranked[i] + " / " + ranked[j]));
+                }
+            }
+        }
+    }
+
+    // Large sets build their keys and sort on several cores: the ranks are still the order's,
+    // and one text the fast path does not cover, in the last slice, sends all to the collator.
+    void largeSetsRankedInTheOrder() {
+        std::mt19937 random(5);
+        const QString letters = QStringLiteral("aeEéÉèlmnoôrstu -'");
+        QStringList texts;
+        for (int i = 0; i < 70000; ++i) {
+            QString t;
+            for (int n = int(random() % 7); n > 0; --n)
+                t += letters.at(qsizetype(random() % unsigned(letters.size())));
+            texts << t;
+        }
+        for (const QString& last : {QStringLiteral("zz"), QStringLiteral("þorn")}) {
+            texts.last() = last;
+            std::vector<QByteArray> utf8;
+            std::vector<std::string_view> views;
+            for (const QString& t : texts)
+                utf8.push_back(t.toUtf8());
+            for (const QByteArray& t : utf8)
+                views.emplace_back(t.constData(), std::size_t(t.size()));
+            const std::vector<std::uint32_t> ranks = french::rankTexts(views);
+            std::vector<int> order(texts.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(),
+                      [&](int x, int y) { return ranks[std::size_t(x)] < ranks[std::size_t(y)]; });
+            for (std::size_t i = 1; i < order.size(); ++i) {
+                const QString& a = texts[order[i - 1]];
+                const QString& b = texts[order[i]];
+                const int expected =
+                    ranks[std::size_t(order[i - 1])] == ranks[std::size_t(order[i])] ? 0 : -1;
+                QVERIFY2(sign(french::compare(a, b)) == expected, qPrintable(a + " / " + b));
+            }
         }
     }
 

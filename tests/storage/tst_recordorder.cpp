@@ -103,18 +103,22 @@ private slots:
     }
 
     // However many bits the ranks take (3000 records: up to 12 bits a field), the records come
-    // in the order of their values, ties in their order of addition.
+    // in the order of their values, ties in their order of addition; also when the set is large
+    // enough to be sorted on several cores.
     void manyDistinctValuesInManyFields_data() {
         QTest::addColumn<int>("fields");
-        QTest::newRow("ranks in one 64-bit number") << 4;
-        QTest::newRow("ranks in two") << 6;
-        QTest::newRow("ranks in more than two") << 12;
+        QTest::addColumn<int>("count");
+        QTest::newRow("ranks in one 64-bit number") << 4 << 3000;
+        QTest::newRow("ranks in two") << 6 << 3000;
+        QTest::newRow("ranks in more than two") << 12 << 3000;
+        QTest::newRow("large, in one number") << 2 << 150000;
+        QTest::newRow("large, in more than two") << 12 << 150000;
     }
 
     void manyDistinctValuesInManyFields() {
         QFETCH(int, fields);
+        QFETCH(int, count);
         // The first field takes 4 values, so that records tie on it; the others up to 2^17.
-        const int count = 3000;
         Records records;
         std::vector<std::vector<int>> numbers;
         quint32 seed = 12345;
