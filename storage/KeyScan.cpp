@@ -130,6 +130,10 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
     // The scan runs in rowid order, so records that tie come in the order of their keys.
     RecordOrder sorter(descending, keyDescending);
     sorter.reserve(expected);
+    // When every sort value is among the copied fields, the fields are ranked after the scan,
+    // side by side; otherwise while it runs, from the result columns.
+    const bool sortAfterScan =
+        std::all_of(copiedSort.begin(), copiedSort.end(), [](int place) { return place >= 0; });
     std::vector<SortValue> values(width);
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
@@ -140,6 +144,8 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
             record = result.rows->append(statement.get(), 1, fieldCount, keyColumns);
             records.push_back(record);
         }
+        if (sortAfterScan)
+            continue;
         for (std::size_t k = 0; k < width; ++k)
             values[k] = copiedSort[k] >= 0
                             ? RowCopy::decode(RowCopy::fieldAt(record, copiedSort[k]), rowid)
@@ -149,6 +155,10 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
     if (rc != SQLITE_DONE)
         throw engineError(db, rc, path);
     statement.finalize();
+    if (sortAfterScan)
+        sorter.addAll(rowids.size(), [&](std::size_t r, std::size_t k) {
+            return RowCopy::decode(RowCopy::fieldAt(records[r], copiedSort[k]), rowids[r]);
+        });
     if (rowids.size() > std::numeric_limits<std::uint32_t>::max())
         throw EngineError(
             EngineError::Other,

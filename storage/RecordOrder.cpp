@@ -90,13 +90,6 @@ private:
     std::size_t blockCapacity_ = 0;
 };
 
-void shiftIn(std::uint64_t& high, std::uint64_t& low, int bits, std::uint64_t value) {
-    if (bits == 0)
-        return;
-    high = (high << bits) | (low >> (64 - bits));
-    low = (low << bits) | value;
-}
-
 // Sorts the records' entries and gives the records' places in that order.
 template <typename Entry, typename Fill, typename PlaceOf>
 std::vector<std::uint32_t> sortedPlaces(std::size_t count, Fill fill, PlaceOf placeOf) {
@@ -133,7 +126,10 @@ public:
             return it->second;
         }
         case SortValue::Type::Text:
-            return lookUp(texts_, value.bytes, SortValue::Type::Text);
+            // Neighbouring records often share a value (the day of calls made one after another).
+            if (lastText_ != 0 && values_[lastText_ - 1].bytes == value.bytes)
+                return lastText_;
+            return lastText_ = lookUp(texts_, value.bytes, SortValue::Type::Text);
         case SortValue::Type::Blob:
             return lookUp(blobs_, value.bytes, SortValue::Type::Blob);
         case SortValue::Type::Null:
@@ -222,7 +218,8 @@ private:
     DistinctBytes blobs_;
     std::unordered_map<qint64, std::uint32_t> integers_;
     std::unordered_map<double, std::uint32_t> reals_;
-    std::vector<Value> values_; // by id - 1
+    std::vector<Value> values_;  // by id - 1
+    std::uint32_t lastText_ = 0; // the id of the text added last
 };
 
 RecordOrder::RecordOrder(std::vector<bool> descending, bool reverseTies)
@@ -230,18 +227,30 @@ RecordOrder::RecordOrder(std::vector<bool> descending, bool reverseTies)
     , reverseTies_(reverseTies) {
     for (std::size_t k = 0; k < descending_.size(); ++k)
         fields_.push_back(std::make_unique<FieldRanks>());
+    ids_.resize(descending_.size());
 }
 
 RecordOrder::~RecordOrder() = default;
 
 void RecordOrder::reserve(std::size_t records) {
-    ids_.reserve(records * fields_.size());
+    for (std::vector<std::uint32_t>& ids : ids_)
+        ids.reserve(records);
 }
 
 void RecordOrder::add(const SortValue* values) {
     for (std::size_t k = 0; k < fields_.size(); ++k)
-        ids_.push_back(fields_[k]->add(values[k]));
+        ids_[k].push_back(fields_[k]->add(values[k]));
     ++count_;
+}
+
+void RecordOrder::addAll(std::size_t count,
+                         const std::function<SortValue(std::size_t, std::size_t)>& valueOf) {
+    forEachSlice(fields_.size(), fields_.size(), [&](std::size_t k, std::size_t, std::size_t) {
+        ids_[k].reserve(ids_[k].size() + count);
+        for (std::size_t r = 0; r < count; ++r)
+            ids_[k].push_back(fields_[k]->add(valueOf(r, k)));
+    });
+    count_ += count;
 }
 
 std::size_t RecordOrder::size() const {
@@ -265,15 +274,17 @@ std::vector<std::uint32_t> RecordOrder::positions() {
         totalBits += bits[k];
     }
 
+    using Packed = unsigned __int128;
     // The ranks of record r packed into one number, first sort field highest.
-    auto packed = [&](std::size_t r, std::uint64_t& high, std::uint64_t& low) {
-        high = low = 0;
+    auto packed = [&](std::size_t r) {
+        Packed value = 0;
         for (std::size_t k = 0; k < width; ++k) {
-            std::uint32_t rank = ranks[k][ids_[r * width + k]];
+            std::uint32_t rank = ranks[k][ids_[k][r]];
             if (descending_[k])
                 rank = maxRanks[k] - rank;
-            shiftIn(high, low, bits[k], rank);
+            value = (value << bits[k]) | rank;
         }
+        return value;
     };
     // Records that tie keep their order of addition (or its reverse).
     auto tieBreak = [&](std::size_t r) {
@@ -284,43 +295,22 @@ std::vector<std::uint32_t> RecordOrder::positions() {
     };
 
     const int placeBits = int(std::bit_width(count));
+    const std::uint32_t placeMask = std::uint32_t((std::uint64_t(1) << placeBits) - 1);
     std::vector<std::uint32_t> places;
     if (totalBits + placeBits <= 64) {
         // The usual case: the ranks and the tie-break in one 64-bit number.
-        const std::uint64_t mask = (std::uint64_t(1) << placeBits) - 1;
         places = sortedPlaces<std::uint64_t>(
             count,
-            [&](std::size_t r) {
-                std::uint64_t high, low;
-                packed(r, high, low);
-                return (low << placeBits) | tieBreak(r);
-            },
-            [&](std::uint64_t value) { return untie(std::uint32_t(value & mask)); });
-    } else if (totalBits <= 128) {
-        struct Entry {
-            std::uint64_t high, low;
-            std::uint32_t tie;
-            bool operator<(const Entry& other) const {
-                if (high != other.high)
-                    return high < other.high;
-                if (low != other.low)
-                    return low < other.low;
-                return tie < other.tie;
-            }
-        };
-        places = sortedPlaces<Entry>(
-            count,
-            [&](std::size_t r) {
-                Entry entry;
-                packed(r, entry.high, entry.low);
-                entry.tie = tieBreak(r);
-                return entry;
-            },
-            [&](const Entry& entry) { return untie(entry.tie); });
+            [&](std::size_t r) { return (std::uint64_t(packed(r)) << placeBits) | tieBreak(r); },
+            [&](std::uint64_t value) { return untie(std::uint32_t(value & placeMask)); });
+    } else if (totalBits + placeBits <= 128) {
+        places = sortedPlaces<Packed>(
+            count, [&](std::size_t r) { return (packed(r) << placeBits) | tieBreak(r); },
+            [&](Packed value) { return untie(std::uint32_t(value) & placeMask); });
     } else {
         // Too many fields to pack: compare the ranks field by field.
         auto rankOf = [&](std::uint32_t r, std::size_t k) {
-            const std::uint32_t rank = ranks[k][ids_[r * width + k]];
+            const std::uint32_t rank = ranks[k][ids_[k][r]];
             return descending_[k] ? maxRanks[k] - rank : rank;
         };
         places.resize(count);
@@ -335,7 +325,7 @@ std::vector<std::uint32_t> RecordOrder::positions() {
             return tieBreak(x) < tieBreak(y);
         });
     }
-    std::vector<std::uint32_t>().swap(ids_);
+    std::vector<std::vector<std::uint32_t>>().swap(ids_);
     return places;
 }
 

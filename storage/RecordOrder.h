@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     void reserve(std::size_t records);
     // Adds one record: values[k] for sort field k.
     void add(const SortValue* values);
+    // Adds count records at once: valueOf(r, k) gives record r's value in sort field k. The
+    // fields are read side by side on several cores, so valueOf must be safe to call from them.
+    void addAll(std::size_t count,
+                const std::function<SortValue(std::size_t, std::size_t)>& valueOf);
     std::size_t size() const;
 
     // The records in order, each given by its place among the additions (from 0). Once only:
@@ -47,7 +52,7 @@ private:
     std::vector<bool> descending_;
     bool reverseTies_;
     std::vector<std::unique_ptr<FieldRanks>> fields_;
-    std::vector<std::uint32_t> ids_; // per record, the id of its value in each field
+    std::vector<std::vector<std::uint32_t>> ids_; // per field, the id of each record's value
     std::size_t count_ = 0;
 };
 
