@@ -1,14 +1,19 @@
-// Start-up benchmark: the time from process start to Calvora's main window shown, against a
-// bare Qt program that shows one window with one line of text in the same font. Both run as
-// child processes over the same display platform; each is started `runs` times, alternately, and
-// the medians are compared.
+// Start-up benchmark: the time from process start to Calvora's main window shown.
+//   startup_empty: with empty databases, against a bare Qt program that shows one window with
+//                  one line of text in the same font;
+//   startup_big:   with a given call log and directory (1,000,000 calls and 100,000
+//                  correspondents from bench/run_startup.sh), against the same program with
+//                  empty databases.
+// Each program runs as a child process over the same display platform, started `runs` times,
+// in turn with the others, and the medians are compared.
 //
-//   startup_main [runs] [path to Calvora] [path to startup_bare]
+//   startup_main [runs] [path to Calvora] [path to startup_bare] [call log] [directory]
 //
 // Calvora runs from a program folder laid out in a temporary folder (executable, templates,
-// help, and the empty call log and directory the start-up creates), with its registry values kept
-// in a temporary configuration. An empty directory shows its notice at start: the main window is
-// shown by then, and the time is taken under the notice.
+// help, and the empty call log and directory the start-up creates, or copies of the given
+// ones), with its registry values kept in a temporary configuration. The main window is shown
+// once the directory is loaded, or under the notice an empty directory shows. No call-report
+// file is laid out: the start-up reads only the end of one, whatever its size.
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
@@ -71,7 +76,8 @@ void ensureFile(const QString& path) {
 }
 
 // The program folder: the executable with everything the start-up looks for beside it.
-QString layOut(const QString& root, const QString& calvora) {
+QString layOut(const QString& root, const QString& calvora, const QString& callLog = {},
+               const QString& directory = {}) {
     const QString folder = QDir(root).filePath(QStringLiteral("Calvora"));
     for (const QString& name : storage::DataFolders)
         QDir().mkpath(QDir(folder).filePath(name));
@@ -83,8 +89,14 @@ QString layOut(const QString& root, const QString& calvora) {
     for (const QString& name : storage::ReportTemplates)
         ensureFile(storage::templatePath(folder, name));
     ensureFile(storage::helpPath(folder));
-    storage::createCallLog(storage::callLogPath(folder));
-    storage::createDirectory(storage::directoryPath(folder));
+    if (callLog.isEmpty())
+        storage::createCallLog(storage::callLogPath(folder));
+    else
+        QFile::copy(callLog, storage::callLogPath(folder));
+    if (directory.isEmpty())
+        storage::createDirectory(storage::directoryPath(folder));
+    else
+        QFile::copy(directory, storage::directoryPath(folder));
     return executable;
 }
 
@@ -131,44 +143,68 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    const bool big = arguments.size() > 5;
+    if (big && (!QFileInfo(arguments[4]).isFile() || !QFileInfo(arguments[5]).isFile())) {
+        std::fprintf(stderr, "no call log or directory at %s, %s\n", qPrintable(arguments[4]),
+                     qPrintable(arguments[5]));
+        return 2;
+    }
+
     QTemporaryDir root;
-    const QString program = layOut(root.path(), calvora);
+    const QString program = layOut(QDir(root.path()).filePath("empty"), calvora);
+    const QString bigProgram =
+        big ? layOut(QDir(root.path()).filePath("big"), calvora, arguments[4], arguments[5])
+            : QString();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CALVORA_BENCH_EXIT_ON_SHOWN"), QStringLiteral("1"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(root.path()).filePath("config"));
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
+    struct Measured {
+        QString program;
+        std::vector<double> wall, inside, cpu;
+    };
+    std::vector<Measured> measured{{program, {}, {}, {}}, {bare, {}, {}, {}}};
+    if (big)
+        measured.push_back({bigProgram, {}, {}, {}});
     // One run of each to warm the file cache, not counted.
     Timing timing{};
-    if (!runOnce(program, environment, timing) || !runOnce(bare, environment, timing)) {
-        std::fprintf(stderr, "a program did not start and leave as expected\n");
-        return 1;
+    for (const Measured& m : measured) {
+        if (!runOnce(m.program, environment, timing)) {
+            std::fprintf(stderr, "%s did not start and leave as expected\n", qPrintable(m.program));
+            return 1;
+        }
     }
-    std::vector<double> calvoraWall, calvoraInside, calvoraCpu, bareWall, bareInside, bareCpu;
     for (int run = 0; run < runs; ++run) {
-        if (!runOnce(program, environment, timing))
-            return 1;
-        calvoraWall.push_back(timing.wallMs);
-        calvoraInside.push_back(timing.insideMs);
-        calvoraCpu.push_back(timing.cpuMs);
-        if (!runOnce(bare, environment, timing))
-            return 1;
-        bareWall.push_back(timing.wallMs);
-        bareInside.push_back(timing.insideMs);
-        bareCpu.push_back(timing.cpuMs);
+        for (Measured& m : measured) {
+            if (!runOnce(m.program, environment, timing))
+                return 1;
+            m.wall.push_back(timing.wallMs);
+            m.inside.push_back(timing.insideMs);
+            m.cpu.push_back(timing.cpuMs);
+        }
     }
 
-    const double cw = median(calvoraWall), bw = median(bareWall);
-    const double ci = median(calvoraInside), bi = median(bareInside);
-    const double cc = median(calvoraCpu), bc = median(bareCpu);
     std::printf("runs: %d, platform: %s\n", runs,
                 qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))));
-    std::printf("%-34s %10s %10s\n", "median, ms", "Calvora", "bare Qt");
-    std::printf("%-34s %10.1f %10.1f\n", "process start to window shown", cw, bw);
-    std::printf("%-34s %10.1f %10.1f\n", "main() to window shown", ci, bi);
-    std::printf("%-34s %10.1f %10.1f   (ratio %.2f)\n", "processor time of the process", cc, bc,
-                cc / bc);
-    std::printf("startup_empty ratio %.2f (process start to window shown; goal <= 1.5)\n", cw / bw);
+    std::printf("%-34s %10s %10s %10s\n", "median, ms", "Calvora", "bare Qt",
+                big ? "Calvora, big" : "");
+    auto row = [&](const char* what, std::vector<double> Measured::*values) {
+        std::printf("%-34s", what);
+        for (Measured& m : measured)
+            std::printf(" %10.1f", median(m.*values));
+        std::printf("\n");
+    };
+    row("process start to window shown", &Measured::wall);
+    row("main() to window shown", &Measured::inside);
+    row("processor time of the process", &Measured::cpu);
+    const double empty = median(measured[0].wall);
+    std::printf("startup_empty ratio %.2f (process start to window shown; goal <= 1.5)\n",
+                empty / median(measured[1].wall));
+    if (big)
+        std::printf("startup_big ratio %.2f (1,000,000 calls and 100,000 correspondents against "
+                    "empty databases; goal <= 1.5)\n",
+                    median(measured[2].wall) / empty);
     return 0;
 }

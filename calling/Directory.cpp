@@ -31,18 +31,18 @@ DirectoryError Directory::reload() {
     try {
         auto database = storage::Database::open(path_);
         storage::Recordset set = database->openDynaset(OrderedSelect);
-        std::vector<Line> lines;
-        lines.reserve(std::size_t(set.recordCount()));
+        lines_.reserve(std::size_t(set.recordCount()));
+        // Room for typical texts at once: growing the buffer would copy it again and again.
+        texts_.reserve(std::size_t(set.recordCount()) * 32);
         while (!set.eof()) {
-            const common::Agenda record = common::agendaFromRecord(set);
-            lines.push_back({set.currentKey(), record.Noms, record.Num});
+            const Text number = keep(set.fieldUtf8(0));
+            lines_.push_back({set.currentKey(), keep(set.fieldUtf8(1)), number});
             set.moveNext();
         }
-        if (!lines.empty())
+        if (!lines_.empty())
             set.moveFirst();
         database_ = std::move(database);
         set_ = std::move(set);
-        lines_ = std::move(lines);
     } catch (const storage::EngineError& error) {
         close();
         openError_ = error;
@@ -64,6 +64,7 @@ void Directory::close() {
     set_.close();
     database_.reset();
     lines_.clear();
+    texts_.clear();
     order_.clear();
     positionOfLine_.clear();
     where_ = Where::Nowhere;
@@ -83,7 +84,7 @@ std::optional<common::Agenda> Directory::current() const {
     if (!isOpen() || where_ != Where::On)
         return std::nullopt;
     const Line& line = lines_[std::size_t(order_[std::size_t(position_)])];
-    return common::Agenda{line.number, line.name};
+    return common::Agenda{text(line.number), text(line.name)};
 }
 
 int Directory::currentLine() const {
@@ -197,7 +198,8 @@ DirectoryError Directory::add(const common::Agenda& record) {
         return error;
     }
     const int line = lineCount();
-    lines_.push_back({key, record.Noms, record.Num});
+    const Text number = keep(record.Num);
+    lines_.push_back({key, keep(record.Noms), number});
     positionOfLine_.push_back(count());
     order_.push_back(line);
     position_ = count() - 1;
@@ -228,9 +230,10 @@ DirectoryError Directory::modify(const common::Agenda& record) {
             set_.update();
         }))
         return error;
+    // The old texts stay in texts_ until the next reload: a rename is rare.
     Line& line = lines_[std::size_t(order_[std::size_t(position_)])];
-    line.name = record.Noms;
-    line.number = record.Num;
+    line.name = keep(record.Noms);
+    line.number = keep(record.Num);
     return {};
 }
 
@@ -248,6 +251,24 @@ DirectoryError Directory::remove() {
 }
 
 // ---- DirectoryLines -------------------------------------------------------------------------
+
+Directory::Text Directory::keep(QByteArrayView utf8) {
+    if (utf8.isNull())
+        return {};
+    const Text text{std::uint32_t(texts_.size()), std::int32_t(utf8.size())};
+    texts_.append(utf8.data(), std::size_t(utf8.size()));
+    return text;
+}
+
+Directory::Text Directory::keep(const QString& text) {
+    return text.isNull() ? Text{} : keep(QByteArrayView(text.toUtf8()));
+}
+
+QString Directory::text(Text text) const {
+    if (text.size < 0)
+        return {};
+    return QString::fromUtf8(texts_.data() + text.at, text.size);
+}
 
 DirectoryLines::DirectoryLines(const Directory& directory, QObject* parent)
     : QAbstractListModel(parent)

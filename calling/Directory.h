@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace calling {
@@ -45,7 +46,7 @@ public:
     int count() const;
 
     int lineCount() const { return int(lines_.size()); }
-    const QString& lineText(int line) const { return lines_[std::size_t(line)].name; }
+    QString lineText(int line) const { return text(lines_[std::size_t(line)].name); }
 
     // The current record, or nothing when the set stands on none (an empty directory, just after
     // a deletion). A field without a value is a null QString.
@@ -77,11 +78,20 @@ public:
     [[nodiscard]] DirectoryError remove();
 
 private:
+    // A text of a line, kept in texts_ as UTF-8: a directory of 100,000 lines then costs no
+    // string of its own per line, and a line's text is made only when it is shown.
+    struct Text {
+        std::uint32_t at = 0;
+        std::int32_t size = -1; // -1: no value
+    };
     struct Line {
         qint64 key = 0; // the record's key in the file
-        QString name;   // the line's text, the record's name while it exists
-        QString number;
+        Text name;      // the line's text, the record's name while it exists
+        Text number;
     };
+    Text keep(QByteArrayView utf8);
+    Text keep(const QString& text);
+    QString text(Text text) const;
     enum class Where { Nowhere, On, Gap };
 
     DirectoryError closedError() const;
@@ -100,6 +110,7 @@ private:
     DirectoryError openError_;
 
     std::vector<Line> lines_;         // the list's lines, in the order they were added
+    std::string texts_;               // their texts
     std::vector<int> order_;          // the set: the line of each record, in the set's order
     std::vector<int> positionOfLine_; // a line's place in order_; -1 once its record is deleted
     Where where_ = Where::Nowhere;
