@@ -300,104 +300,130 @@ int compare(std::string_view a, std::string_view b) {
     return compare(fromUtf8(a), fromUtf8(b));
 }
 
-std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view>& texts,
-                                     std::uint32_t* rankCount) {
-    const std::size_t count = texts.size();
-    std::vector<std::uint32_t> ranks(count, 0);
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    std::uint32_t next = 0;
+namespace {
 
-    // Every text's first-level key, built slice by slice on several cores; the first eighteen
-    // weights of each, packed seven bits apiece beside the text's place, decide most comparisons
-    // without leaving the sorted array. Weights are never 0, so a shorter key packs lower.
+// The first-level keys of texts, when the fast path covers them all.
+struct FirstLevelKeys {
+    // A text's place with the first eighteen weights of its key, packed seven bits apiece: they
+    // decide most comparisons without leaving the sorted array. Weights are never 0, so a
+    // shorter key packs lower.
     struct Entry {
         unsigned __int128 prefix;
         std::uint32_t text;
     };
+    bool covered = true;
+    std::vector<Entry> entries;         // by text, until sorted
+    std::vector<std::string_view> keys; // by text, into buffers
+    std::vector<char> accented;         // by text
+    std::vector<std::string> buffers;   // one per slice
+};
+
+// Built slice by slice on several cores.
+FirstLevelKeys firstLevelKeys(const std::vector<std::string_view>& texts) {
+    const std::size_t count = texts.size();
     const std::size_t slices = engine::sliceCount(count);
-    std::vector<std::string> buffers(slices);
-    std::vector<char> sliceCovered(slices, 1);
+    FirstLevelKeys result;
+    result.entries.resize(count);
+    result.accented.resize(count, 0);
+    result.buffers.resize(slices);
     std::vector<std::size_t> ends(count);
-    std::vector<Entry> entries(count);
-    std::vector<char> accented(count, 0);
+    std::vector<char> sliceCovered(slices, 1);
     engine::forEachSlice(
         count, slices, [&](std::size_t slice, std::size_t first, std::size_t last) {
-            std::string& buffer = buffers[slice];
+            std::string& buffer = result.buffers[slice];
             for (std::size_t i = first; i < last; ++i) {
                 const std::size_t begin = buffer.size();
                 bool hasAccent = false;
-                if (isAscii(texts[i]))
+                if (isAscii(texts[i])) {
                     appendAsciiKey(texts[i], buffer);
-                else if (!appendFirstLevelKey(texts[i], buffer, hasAccent)) {
+                } else if (!appendFirstLevelKey(texts[i], buffer, hasAccent)) {
                     sliceCovered[slice] = 0;
                     return;
                 }
-                accented[i] = hasAccent;
+                result.accented[i] = hasAccent;
                 ends[i] = buffer.size();
                 unsigned __int128 prefix = 0;
                 for (std::size_t b = 0; b < prefixWeights; ++b)
                     prefix = (prefix << 7) | (begin + b < buffer.size()
                                                   ? static_cast<unsigned char>(buffer[begin + b])
                                                   : 0);
-                entries[i] = {prefix, std::uint32_t(i)};
+                result.entries[i] = {prefix, std::uint32_t(i)};
             }
         });
-    const bool firstLevelOnly = std::all_of(sliceCovered.begin(), sliceCovered.end(),
-                                            [](char covered) { return covered != 0; });
-    std::vector<std::string_view> keys(firstLevelOnly ? count : 0);
-    for (std::size_t slice = 0; firstLevelOnly && slice < slices; ++slice) {
-        const std::size_t first = count * slice / slices;
-        const std::size_t last = count * (slice + 1) / slices;
-        for (std::size_t i = first, begin = 0; i < last; begin = ends[i++])
-            keys[i] = std::string_view(buffers[slice]).substr(begin, ends[i] - begin);
+    result.covered = std::all_of(sliceCovered.begin(), sliceCovered.end(),
+                                 [](char covered) { return covered != 0; });
+    if (!result.covered)
+        return result;
+    result.keys.resize(count);
+    for (std::size_t slice = 0; slice < slices; ++slice) {
+        const std::size_t last = engine::sliceBegin(count, slices, slice + 1);
+        std::size_t begin = 0;
+        for (std::size_t i = engine::sliceBegin(count, slices, slice); i < last; begin = ends[i++])
+            result.keys[i] = std::string_view(result.buffers[slice]).substr(begin, ends[i] - begin);
     }
-    auto keyOf = [&](std::uint32_t i) {
-        return keys[i];
-    };
-    auto sameKey = [&](const Entry& x, const Entry& y) {
-        return x.prefix == y.prefix && keyOf(x.text) == keyOf(y.text);
-    };
+    return result;
+}
 
-    if (firstLevelOnly) {
-        engine::parallelSort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
-            if (x.prefix != y.prefix)
-                return x.prefix < y.prefix;
-            return keyOf(x.text) < keyOf(y.text);
-        });
+// Ranks, from next on, texts that share their first-level key: equal unless an accent tells
+// them apart, then in the collator's order unless they differ only by case.
+void rankAlike(const std::vector<std::string_view>& texts, const std::uint32_t* group,
+               std::size_t size, bool anyAccent, std::vector<std::uint32_t>& ranks,
+               std::uint32_t& next) {
+    bool alike = true;
+    if (anyAccent && size > 1) {
+        const std::string first = caseFolded(texts[group[0]]);
+        for (std::size_t i = 1; alike && i < size; ++i)
+            alike = caseFolded(texts[group[i]]) == first;
+    }
+    if (alike) {
+        for (std::size_t i = 0; i < size; ++i)
+            ranks[group[i]] = next;
+        return;
+    }
+    std::vector<std::pair<QString, std::uint32_t>> ordered;
+    for (std::size_t i = 0; i < size; ++i)
+        ordered.emplace_back(fromUtf8(texts[group[i]]), group[i]);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& x, const auto& y) { return compare(x.first, y.first) < 0; });
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        if (i > 0 && compare(ordered[i - 1].first, ordered[i].first) != 0)
+            ++next;
+        ranks[ordered[i].second] = next;
+    }
+}
+
+} // namespace
+
+std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view>& texts,
+                                     std::uint32_t* rankCount) {
+    const std::size_t count = texts.size();
+    std::vector<std::uint32_t> ranks(count, 0);
+    std::vector<std::uint32_t> order(count);
+    std::uint32_t next = 0;
+
+    FirstLevelKeys first = firstLevelKeys(texts);
+    if (first.covered) {
+        using Entry = FirstLevelKeys::Entry;
+        const auto& keys = first.keys;
+        engine::parallelSort(first.entries.begin(), first.entries.end(),
+                             [&](const Entry& x, const Entry& y) {
+                                 if (x.prefix != y.prefix)
+                                     return x.prefix < y.prefix;
+                                 return keys[x.text] < keys[y.text];
+                             });
         for (std::size_t i = 0; i < count; ++i)
-            order[i] = entries[i].text;
-        // Texts that share their key are equal unless an accent tells them apart: then the
-        // collator orders them, unless they differ only by case.
+            order[i] = first.entries[i].text;
         for (std::size_t begin = 0; begin < count;) {
+            const Entry& head = first.entries[begin];
             std::size_t end = begin + 1;
-            bool anyAccent = accented[order[begin]];
-            for (; end < count && sameKey(entries[end], entries[begin]); ++end)
-                anyAccent = anyAccent || accented[order[end]];
+            bool anyAccent = first.accented[head.text];
+            for (; end < count && first.entries[end].prefix == head.prefix &&
+                   keys[first.entries[end].text] == keys[head.text];
+                 ++end)
+                anyAccent = anyAccent || first.accented[first.entries[end].text];
             if (begin > 0)
                 ++next;
-            bool alike = true;
-            if (anyAccent && end - begin > 1) {
-                const std::string first = caseFolded(texts[order[begin]]);
-                for (std::size_t i = begin + 1; alike && i < end; ++i)
-                    alike = caseFolded(texts[order[i]]) == first;
-            }
-            if (alike) {
-                for (std::size_t i = begin; i < end; ++i)
-                    ranks[order[i]] = next;
-            } else {
-                std::vector<std::pair<QString, std::uint32_t>> group;
-                for (std::size_t i = begin; i < end; ++i)
-                    group.emplace_back(fromUtf8(texts[order[i]]), order[i]);
-                std::stable_sort(group.begin(), group.end(), [](const auto& x, const auto& y) {
-                    return compare(x.first, y.first) < 0;
-                });
-                for (std::size_t i = 0; i < group.size(); ++i) {
-                    if (i > 0 && compare(group[i - 1].first, group[i].first) != 0)
-                        ++next;
-                    ranks[group[i].second] = next;
-                }
-            }
+            rankAlike(texts, order.data() + begin, end - begin, anyAccent, ranks, next);
             begin = end;
         }
     } else {
@@ -407,6 +433,7 @@ std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view>& texts,
         QCollator& c = collator();
         for (std::string_view text : texts)
             sortKeys.push_back(c.sortKey(fromUtf8(text)));
+        std::iota(order.begin(), order.end(), 0u);
         std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
             return sortKeys[x].compare(sortKeys[y]) < 0;
         });

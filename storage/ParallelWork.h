@@ -18,6 +18,11 @@ inline std::size_t sliceCount(std::size_t count) {
     return std::clamp<std::size_t>(count / smallest, 1, std::min<std::size_t>(cores, 4));
 }
 
+// Where slice s of count items cut into slices begins; slice s ends where s + 1 begins.
+inline std::size_t sliceBegin(std::size_t count, std::size_t slices, std::size_t s) {
+    return count * s / slices;
+}
+
 // body(slice, begin, end) over [0, count) cut into slices, each on a thread of its own but the
 // first, which the calling thread runs; returns once all are done, rethrowing what one threw.
 template <typename Body> void forEachSlice(std::size_t count, std::size_t slices, Body body) {
@@ -26,9 +31,9 @@ template <typename Body> void forEachSlice(std::size_t count, std::size_t slices
     std::vector<std::future<void>> others;
     for (std::size_t s = 1; s < slices; ++s)
         others.push_back(std::async(std::launch::async, [&body, s, slices, count] {
-            body(s, count * s / slices, count * (s + 1) / slices);
+            body(s, sliceBegin(count, slices, s), sliceBegin(count, slices, s + 1));
         }));
-    body(std::size_t(0), std::size_t(0), count / slices);
+    body(std::size_t(0), std::size_t(0), sliceBegin(count, slices, 1));
     for (std::future<void>& other : others)
         other.get();
 }
@@ -48,7 +53,7 @@ void parallelSort(Iterator first, Iterator last, Less less) {
     // Merges neighbouring sorted runs two by two until one is left.
     std::vector<std::size_t> bounds;
     for (std::size_t s = 0; s <= slices; ++s)
-        bounds.push_back(count * s / slices);
+        bounds.push_back(sliceBegin(count, slices, s));
     while (bounds.size() > 2) {
         const std::size_t pairs = (bounds.size() - 1) / 2;
         forEachSlice(pairs, pairs, [&](std::size_t pair, std::size_t, std::size_t) {
