@@ -25,6 +25,16 @@ int compareUtf8(const QString& a, const QString& b) {
                            std::string_view(y.constData(), std::size_t(y.size())));
 }
 
+std::vector<std::uint32_t> ranksOf(const QStringList& texts, std::uint32_t* count = nullptr) {
+    std::vector<QByteArray> utf8;
+    for (const QString& t : texts)
+        utf8.push_back(t.toUtf8());
+    std::vector<std::string_view> views;
+    for (const QByteArray& t : utf8)
+        views.emplace_back(t.constData(), std::size_t(t.size()));
+    return french::rankTexts(views, count);
+}
+
 } // namespace
 
 class TextTest : public QObject {
@@ -152,13 +162,7 @@ private slots:
             QStringList ranked = texts;
             if (!outsider.isEmpty())
                 ranked << outsider << outsider + textOf(covered);
-            std::vector<QByteArray> utf8;
-            std::vector<std::string_view> views;
-            for (const QString& t : ranked)
-                utf8.push_back(t.toUtf8());
-            for (const QByteArray& t : utf8)
-                views.emplace_back(t.constData(), std::size_t(t.size()));
-            const std::vector<std::uint32_t> ranks = french::rankTexts(views);
+            const std::vector<std::uint32_t> ranks = ranksOf(ranked);
             for (qsizetype i = 0; i < ranked.size(); ++i) {
                 for (qsizetype j = i + 1; j < ranked.size(); ++j) {
                     const int full = sign(french::compare(ranked[i], ranked[j]));
@@ -185,13 +189,7 @@ private slots:
         }
         for (const QString& last : {QStringLiteral("zz"), QStringLiteral("þorn")}) {
             texts.last() = last;
-            std::vector<QByteArray> utf8;
-            std::vector<std::string_view> views;
-            for (const QString& t : texts)
-                utf8.push_back(t.toUtf8());
-            for (const QByteArray& t : utf8)
-                views.emplace_back(t.constData(), std::size_t(t.size()));
-            const std::vector<std::uint32_t> ranks = french::rankTexts(views);
+            const std::vector<std::uint32_t> ranks = ranksOf(texts);
             std::vector<int> order(texts.size());
             std::iota(order.begin(), order.end(), 0);
             std::sort(order.begin(), order.end(),
@@ -208,17 +206,11 @@ private slots:
 
     void ranksFollowTheOrder() {
         const QStringList texts{"Zoé", "abel", "ÉMILE", "émile", "emma", "Emile", "", "d'Arcy"};
-        std::vector<QByteArray> utf8;
-        std::vector<std::string_view> views;
-        for (const QString& t : texts)
-            utf8.push_back(t.toUtf8());
-        for (const QByteArray& t : utf8)
-            views.emplace_back(t.constData(), std::size_t(t.size()));
         std::uint32_t count = 0;
-        const std::vector<std::uint32_t> ranks = french::rankTexts(views, &count);
+        const std::vector<std::uint32_t> ranks = ranksOf(texts, &count);
         QCOMPARE(count, 7u); // "ÉMILE" and "émile" share a rank
-        for (std::size_t i = 0; i < views.size(); ++i)
-            for (std::size_t j = 0; j < views.size(); ++j)
+        for (std::size_t i = 0; i < ranks.size(); ++i)
+            for (std::size_t j = 0; j < ranks.size(); ++j)
                 QCOMPARE(sign(int(ranks[i]) - int(ranks[j])),
                          sign(french::compare(texts[int(i)], texts[int(j)])));
     }
