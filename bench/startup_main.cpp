@@ -157,28 +157,36 @@ int main(int argc, char* argv[]) {
             : QString();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CALVORA_BENCH_EXIT_ON_SHOWN"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(root.path()).filePath("config"));
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
+    // Each installation keeps its own registry values, as on a user's machine: the start-up
+    // rewrites them only when they change.
     struct Measured {
         QString program;
+        QProcessEnvironment environment;
         std::vector<double> wall, inside, cpu;
     };
-    std::vector<Measured> measured{{program, {}, {}, {}}, {bare, {}, {}, {}}};
+    auto withConfig = [&](const QString& name) {
+        QProcessEnvironment own = environment;
+        own.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(root.path()).filePath(name));
+        return own;
+    };
+    std::vector<Measured> measured{{program, withConfig("config-empty"), {}, {}, {}},
+                                   {bare, withConfig("config-bare"), {}, {}, {}}};
     if (big)
-        measured.push_back({bigProgram, {}, {}, {}});
+        measured.push_back({bigProgram, withConfig("config-big"), {}, {}, {}});
     // One run of each to warm the file cache, not counted.
     Timing timing{};
     for (const Measured& m : measured) {
-        if (!runOnce(m.program, environment, timing)) {
+        if (!runOnce(m.program, m.environment, timing)) {
             std::fprintf(stderr, "%s did not start and leave as expected\n", qPrintable(m.program));
             return 1;
         }
     }
     for (int run = 0; run < runs; ++run) {
         for (Measured& m : measured) {
-            if (!runOnce(m.program, environment, timing))
+            if (!runOnce(m.program, m.environment, timing))
                 return 1;
             m.wall.push_back(timing.wallMs);
             m.inside.push_back(timing.insideMs);
