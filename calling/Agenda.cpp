@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "storage/Paths.h"
 #include "ui/BusyCursor.h"
+#include "ui/ChosenLineClick.h"
 #include "ui/DefaultButton.h"
 #include "ui/Flash.h"
 #include "ui/Look.h"
@@ -184,11 +185,13 @@ void Agenda::buildControls() {
                 if (!selected.indexes().isEmpty())
                     selectLine(selected.indexes().first().row());
             });
-    connect(List1, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.row() == rowAtPress_)
-            selectLine(index.row());
-    });
-    List1->viewport()->installEventFilter(this);
+    ui::onClickOnChosenLine(
+        List1,
+        [this] {
+            const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
+            return selected.isEmpty() ? -1 : selected.first().row();
+        },
+        [this](int row) { selectLine(row); });
 
     new ui::TipsFilter(
         this,
@@ -560,13 +563,6 @@ void Agenda::onBoxKey(QLineEdit* box, QLineEdit* other, int limit, const QString
 }
 
 bool Agenda::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List1->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
-            rowAtPress_ = selected.isEmpty() ? -1 : selected.first().row();
-        }
-        return false;
-    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box != Text1 && box != Text2)
         return QWidget::eventFilter(watched, event);

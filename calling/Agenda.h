@@ -121,7 +121,6 @@ private:
     Dialer dialer_;
     Directory directory_;
     DirectoryLines* lines_ = nullptr; // List1's model
-    int rowAtPress_ = -1;
 };
 
 } // namespace calling

@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
+#include "ui/ChosenLineClick.h"
 #include "ui/DefaultButton.h"
 #include "ui/Flash.h"
 #include "ui/LinesModel.h"
@@ -161,11 +162,9 @@ void Listing::buildControls() {
                 if (current.isValid())
                     selectLine(current.row());
             });
-    connect(List1, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.row() == rowAtPress_)
-            selectLine(index.row());
-    });
-    List1->viewport()->installEventFilter(this);
+    ui::onClickOnChosenLine(
+        List1, [this] { return List1->currentIndex().row(); },
+        [this](int row) { selectLine(row); });
 
     new ui::TipsFilter(
         this,
@@ -308,12 +307,6 @@ void Listing::keyPressEvent(QKeyEvent* event) {
     if (ui::pressDialogButton(event, this, design_.enterCloses ? cmdFermer : nullptr, cmdFermer))
         return;
     ChildWindow::keyPressEvent(event);
-}
-
-bool Listing::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress)
-        rowAtPress_ = List1->currentIndex().row();
-    return ChildWindow::eventFilter(watched, event);
 }
 
 namespace {

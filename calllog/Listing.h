@@ -69,7 +69,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -86,7 +85,6 @@ private:
     ui::MainFrame& frame_;
     const ListingDesign& design_;
     ListingData data_;
-    int rowAtPress_ = -1;
 };
 
 // A listing of one design: each is a class of its own, since windows are opened by class.
