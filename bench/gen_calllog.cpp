@@ -1,14 +1,14 @@
 // Writes a call log of N realistic calls: gen_calllog <file> <N>.
 // The file is made by the program's own createCallLog, then filled in one transaction through a
 // plain SQLite handle.
+#include "bulk_insert.h"
+
 #include "storage/EngineError.h"
 #include "storage/Schemas.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <random>
@@ -51,14 +51,6 @@ int main(int argc, char* argv[]) {
         QFile::remove(path + QLatin1String(suffix));
     try {
         storage::createCallLog(path);
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
-                            nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "open failed: %s\n", sqlite3_errmsg(db));
-            sqlite3_close(db);
-            return 1;
-        }
-
         // Correspondents: a name and a number each; some written in capitals, as users do.
         std::mt19937 random(20240101);
         std::vector<std::pair<std::string, std::string>> correspondents;
@@ -79,13 +71,8 @@ int main(int argc, char* argv[]) {
             }
         }
 
-        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO Comm (Num, Noms, Dates, Heures, Durees, Tarifs) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                           -1, &insert, nullptr);
+        bench::BulkInsert rows(path, "INSERT INTO Comm (Num, Noms, Dates, Heures, Durees, Tarifs) "
+                                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         // A few correspondents take most calls, as in real use.
         std::geometric_distribution<int> popularity(0.01);
         for (long long i = 0; i < count; ++i) {
@@ -100,22 +87,15 @@ int main(int argc, char* argv[]) {
             std::snprintf(duration, sizeof duration, "%02u:%02u:%02u", seconds / 3600,
                           seconds / 60 % 60, seconds % 60);
             const char* tariff = (random() % 3 == 0) ? "Réduit" : "Plein";
-            sqlite3_bind_text(insert, 1, number.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 3, date, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 4, time, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 5, duration, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 6, tariff, -1, SQLITE_STATIC);
-            if (sqlite3_step(insert) != SQLITE_DONE) {
-                std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
-                return 1;
-            }
-            sqlite3_reset(insert);
+            rows.text(1, number);
+            rows.text(2, name);
+            rows.text(3, date);
+            rows.text(4, time);
+            rows.text(5, duration);
+            rows.text(6, tariff);
+            rows.insert();
         }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        rows.commit();
         std::printf("%lld calls, %zu correspondents written to %s\n", count, correspondents.size(),
                     argv[1]);
     } catch (const storage::EngineError& error) {

@@ -3,6 +3,8 @@
 // Names are French family names followed by one or two given names, accents, apostrophes and
 // particles included; about one in twenty is stored again in capitals or in small letters
 // (equal names in different case), one in fifty repeated as it stands. Numbers are unique.
+#include "bulk_insert.h"
+
 #include "storage/EngineError.h"
 #include "storage/Paths.h"
 #include "storage/Schemas.h"
@@ -11,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <random>
@@ -82,20 +82,8 @@ int main(int argc, char* argv[]) {
     storage::createCallLog(storage::callLogPath(folder));
     try {
         storage::createDirectory(path);
-        // One transaction that does not wait for the disk, straight through SQLite: a
-        // generator, not the program. The numbers below are unique by construction.
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
-                            nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "open failed: %s\n", sqlite3_errmsg(db));
-            sqlite3_close(db);
-            return 1;
-        }
-        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Agenda (Num, Noms) VALUES (?1, ?2)", -1, &insert,
-                           nullptr);
+        // The numbers below are unique by construction.
+        bench::BulkInsert rows(path, "INSERT INTO Agenda (Num, Noms) VALUES (?1, ?2)");
         std::mt19937 random(20240615);
         QString previous;
         for (int i = 0; i < count; ++i) {
@@ -110,23 +98,13 @@ int main(int argc, char* argv[]) {
             previous = name;
             // Unique: the counter spread over the eight digits after the area code.
             const unsigned spread = unsigned((i * 7919ULL) % 100000000ULL);
-            const QByteArray number =
-                QString::asprintf("0%u %02u %02u %02u %02u", 1 + i % 5, spread / 1000000,
-                                  spread / 10000 % 100, spread / 100 % 100, spread % 100)
-                    .toUtf8();
-            const QByteArray nameUtf8 = name.toUtf8();
-            sqlite3_bind_text(insert, 1, number.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, nameUtf8.constData(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(insert) != SQLITE_DONE) {
-                std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
-                return 1;
-            }
-            sqlite3_reset(insert);
+            rows.text(1, QString::asprintf("0%u %02u %02u %02u %02u", 1 + i % 5, spread / 1000000,
+                                           spread / 10000 % 100, spread / 100 % 100, spread % 100)
+                             .toUtf8());
+            rows.text(2, name.toUtf8());
+            rows.insert();
         }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        rows.commit();
         std::printf("%d correspondents written to %s\n", count, qPrintable(path));
     } catch (const storage::EngineError& error) {
         std::fprintf(stderr, "%d %s\n", error.number(), qPrintable(error.message()));

@@ -8,6 +8,7 @@
 // printed, with the engine's part alone (a fresh handle, a record set, the insert) for
 // reference. Usage: stop_record [calls in the log, 1000000] [rounds, 100]
 
+#include "bulk_insert.h"
 #include "stop_frame.h"
 
 #include "calling/CallReport.h"
@@ -46,33 +47,21 @@ void bind(sqlite3_stmt* statement, int position, const QByteArray& text) {
 
 // Fills the call log with plausible calls in one transaction.
 void fillCallLog(const QString& path, int calls) {
-    sqlite3* db = nullptr;
-    check(sqlite3_open(QFile::encodeName(path).constData(), &db), db, "open");
-    exec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO Comm (Num, Noms, Dates, Heures, Durees, Tarifs) "
-                             "VALUES (?, ?, ?, ?, ?, ?)",
-                             -1, &insert, nullptr),
-          db, "prepare");
+    bench::BulkInsert rows(path, "INSERT INTO Comm (Num, Noms, Dates, Heures, Durees, Tarifs) "
+                                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     for (int i = 0; i < calls; ++i) {
-        bind(insert, 1, QByteArray::number(100000000 + i % 9000));
-        bind(insert, 2, QByteArray("Correspondant ") + QByteArray::number(i % 5000));
-        bind(insert, 3,
-             QByteArray("0") + QByteArray::number(1 + i % 9) + "/0" +
-                 QByteArray::number(1 + i % 9) + "/0" + QByteArray::number(i % 10));
-        bind(insert, 4, "14:05:09");
-        bind(insert, 5, "00:03:25");
-        bind(insert, 6,
-             i % 3 ? "Plein"
-                   : "R\xc3\xa9"
-                     "duit");
-        check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
+        rows.text(1, QByteArray::number(100000000 + i % 9000));
+        rows.text(2, QByteArray("Correspondant ") + QByteArray::number(i % 5000));
+        rows.text(3, QByteArray("0") + QByteArray::number(1 + i % 9) + "/0" +
+                         QByteArray::number(1 + i % 9) + "/0" + QByteArray::number(i % 10));
+        rows.text(4, "14:05:09");
+        rows.text(5, "00:03:25");
+        rows.text(6, i % 3 ? "Plein"
+                           : "R\xc3\xa9"
+                             "duit");
+        rows.insert();
     }
-    sqlite3_finalize(insert);
-    exec(db, "COMMIT");
-    sqlite3_close(db);
+    rows.commit();
 }
 
 // The stop appended exactly its call's block to the report file, and the record that block
