@@ -1,5 +1,6 @@
 #include "support/FakeFrame.h"
 #include "support/FileSizeLimit.h"
+#include "support/LogFolder.h"
 
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
@@ -34,27 +35,8 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct StoredCall {
-    qint64 idx;
-    QString noms, num, dates, heures, durees, tarifs;
-};
-
-QList<StoredCall> storedCalls(const QString& programFolder) {
-    QList<StoredCall> calls;
-    auto database = storage::Database::open(storage::callLogPath(programFolder));
-    storage::Recordset comm =
-        database->openSnapshot(QStringLiteral("SELECT * FROM Comm ORDER BY Idx"));
-    while (!comm.eof()) {
-        calls << StoredCall{comm.field(QStringLiteral("Idx")).toLongLong(),
-                            comm.field(QStringLiteral("Noms")).toString(),
-                            comm.field(QStringLiteral("Num")).toString(),
-                            comm.field(QStringLiteral("Dates")).toString(),
-                            comm.field(QStringLiteral("Heures")).toString(),
-                            comm.field(QStringLiteral("Durees")).toString(),
-                            comm.field(QStringLiteral("Tarifs")).toString()};
-        comm.moveNext();
-    }
-    return calls;
+QList<common::Comm> storedCalls(const QString& programFolder) {
+    return testing::storedCalls(storage::callLogPath(programFolder));
 }
 
 QList<QPushButton*> directoryButtons(calling::Agenda& agenda) {
@@ -259,12 +241,12 @@ void CounterWindowTest::startWithEmptyNameDoesNotCount() {
     QVERIFY(!frame_->communicationEnCours());
     QVERIFY(!counter.cmdStop->isEnabled());
     QVERIFY(frame_->test.prompter->messages.isEmpty());
-    const QList<StoredCall> calls = storedCalls(dir_->path());
+    const QList<common::Comm> calls = storedCalls(dir_->path());
     QCOMPARE(calls.size(), 1);
-    QVERIFY(calls[0].noms.isNull());
-    QCOMPARE(calls[0].num, QStringLiteral("0102030405"));
-    QCOMPARE(calls[0].durees, QStringLiteral("00:00:00"));
-    QCOMPARE(calls[0].tarifs, QStringLiteral("Plein"));
+    QVERIFY(calls[0].Noms.isNull());
+    QCOMPARE(calls[0].Num, QStringLiteral("0102030405"));
+    QCOMPARE(calls[0].Durees, QStringLiteral("00:00:00"));
+    QCOMPARE(calls[0].Tarifs, QStringLiteral("Plein"));
     QCOMPARE(calling::readReportFile(reportPath()).items.value(3),
              QStringLiteral("Destinataire ============> "));
 }
@@ -347,15 +329,15 @@ void CounterWindowTest::callIsCountedAndRecorded() {
                                 QByteArray(47, '*') + "\r\n";
     QCOMPARE(fileBytes(reportPath()), expected);
 
-    const QList<StoredCall> calls = storedCalls(dir_->path());
+    const QList<common::Comm> calls = storedCalls(dir_->path());
     QCOMPARE(calls.size(), 1);
-    QVERIFY(calls[0].idx > 0);
-    QCOMPARE(calls[0].noms, QStringLiteral("Dupont, Émile"));
-    QCOMPARE(calls[0].num, QStringLiteral("0102030405"));
-    QCOMPARE(calls[0].dates, QStringLiteral("03/01/00"));
-    QCOMPARE(calls[0].heures, QStringLiteral("07:59:58"));
-    QCOMPARE(calls[0].durees, QStringLiteral("01:02:05"));
-    QCOMPARE(calls[0].tarifs, QStringLiteral("Plein"));
+    QVERIFY(calls[0].Idx > 0);
+    QCOMPARE(calls[0].Noms, QStringLiteral("Dupont, Émile"));
+    QCOMPARE(calls[0].Num, QStringLiteral("0102030405"));
+    QCOMPARE(calls[0].Dates, QStringLiteral("03/01/00"));
+    QCOMPARE(calls[0].Heures, QStringLiteral("07:59:58"));
+    QCOMPARE(calls[0].Durees, QStringLiteral("01:02:05"));
+    QCOMPARE(calls[0].Tarifs, QStringLiteral("Plein"));
     QVERIFY(frame_->test.prompter->messages.isEmpty());
 }
 
@@ -375,13 +357,13 @@ void CounterWindowTest::secondStopWithoutStartRecordsTheSameCall() {
     second.replace("n\xc2\xb0 1\r\n", "n\xc2\xb0 2\r\n");
     QVERIFY(second != first);
     QCOMPARE(fileBytes(reportPath()), first + second);
-    const QList<StoredCall> calls = storedCalls(dir_->path());
+    const QList<common::Comm> calls = storedCalls(dir_->path());
     QCOMPARE(calls.size(), 2);
-    QVERIFY(calls[1].idx > calls[0].idx);
-    QCOMPARE(calls[1].durees, QStringLiteral("00:00:02"));
-    QCOMPARE(calls[1].durees, calls[0].durees);
-    QCOMPARE(calls[1].tarifs, calls[0].tarifs);
-    QCOMPARE(calls[1].heures, calls[0].heures);
+    QVERIFY(calls[1].Idx > calls[0].Idx);
+    QCOMPARE(calls[1].Durees, QStringLiteral("00:00:02"));
+    QCOMPARE(calls[1].Durees, calls[0].Durees);
+    QCOMPARE(calls[1].Tarifs, calls[0].Tarifs);
+    QCOMPARE(calls[1].Heures, calls[0].Heures);
 }
 
 void CounterWindowTest::stopBeforeFirstTickRecordsNoEarlierTexts() {
@@ -404,11 +386,11 @@ void CounterWindowTest::stopBeforeFirstTickRecordsNoEarlierTexts() {
     QCOMPARE(counter.Label8->text(), QStringLiteral("Tarif Réduit"));
     QCOMPARE(background(counter.Label8), QColor(0, 0, 255));
     QCOMPARE(counter.Label20->text(), QStringLiteral("20:00:00"));
-    const QList<StoredCall> calls = storedCalls(dir_->path());
+    const QList<common::Comm> calls = storedCalls(dir_->path());
     QCOMPARE(calls.size(), 2);
-    QCOMPARE(calls[1].noms, QStringLiteral("Durand"));
-    QCOMPARE(calls[1].durees, QStringLiteral("00:00:00"));
-    QCOMPARE(calls[1].tarifs, QStringLiteral("Réduit"));
+    QCOMPARE(calls[1].Noms, QStringLiteral("Durand"));
+    QCOMPARE(calls[1].Durees, QStringLiteral("00:00:00"));
+    QCOMPARE(calls[1].Tarifs, QStringLiteral("Réduit"));
     const QStringList items = calling::readReportFile(reportPath()).items.toList();
     QCOMPARE(items.size(), 22);
     QCOMPARE(items[18], QStringLiteral("Temps de communication ==> 00:00:00"));
@@ -425,7 +407,7 @@ void CounterWindowTest::dayOfCounterIsTheLoadsDay() {
     QCOMPARE(counter.compteur().record().Tarifs, QStringLiteral("Plein"));
     counter.cmdStop->click();
     QCOMPARE(counter.Label18->text(), QStringLiteral("SAMEDI 08/01/00"));
-    QCOMPARE(storedCalls(dir_->path()).value(0).dates, QStringLiteral("08/01/00"));
+    QCOMPARE(storedCalls(dir_->path()).value(0).Dates, QStringLiteral("08/01/00"));
 }
 
 void CounterWindowTest::stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden() {
@@ -475,9 +457,9 @@ void CounterWindowTest::unwritableReportFileIsReported() {
     QVERIFY(!counter.cmdStop->isEnabled());
     QCOMPARE(counter.Label22->text(), QStringLiteral("Martin"));
     QCOMPARE(counter.Label28->text(), QStringLiteral("00:00:01"));
-    const QList<StoredCall> calls = storedCalls(dir_->path());
+    const QList<common::Comm> calls = storedCalls(dir_->path());
     QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls[0].noms, QStringLiteral("Martin"));
+    QCOMPARE(calls[0].Noms, QStringLiteral("Martin"));
 }
 
 void CounterWindowTest::unwritableCallLogIsReported() {
@@ -769,7 +751,7 @@ void CounterWindowTest::countStaysAtItsLongestText() {
     QCOMPARE(counter.compteur().elapsedSeconds(), 359999);
     QCOMPARE(counter.Heure->text(), QStringLiteral("99:59:59"));
     counter.cmdStop->click();
-    QCOMPARE(storedCalls(dir_->path()).value(0).durees, QStringLiteral("99:59:59"));
+    QCOMPARE(storedCalls(dir_->path()).value(0).Durees, QStringLiteral("99:59:59"));
 }
 
 // The start button lies out of sight: neither its access key nor the Tab key reaches it.

@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QtTest>
 
-using testing::StoredCall;
-
 namespace {
 
 const calllog::ListingDesign* const Designs[] = {&calllog::DesignParIndex, &calllog::DesignParNum,
@@ -15,7 +13,7 @@ const calllog::ListingDesign* const Designs[] = {&calllog::DesignParIndex, &call
                                                  &calllog::DesignParHeures};
 
 // Accents, a field without a value, and keys above what 16 bits hold.
-const QList<StoredCall> Mixed{
+const QList<common::Comm> Mixed{
     {5, "04 55", "Zoé", "02/01/00", "09:15:00", "00:01:00", "Plein"},
     {40000, "01 22", {}, "01/02/00", "18:30:00", "00:02:00", "Réduit"},
     {40001, {}, "Émile", {}, "07:45:00", {}, {}},

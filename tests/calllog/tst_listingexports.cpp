@@ -11,13 +11,13 @@
 
 using testing::Listings;
 using testing::ListingWindow;
-using testing::StoredCall;
 
 namespace {
 
 // The four calls, and a fifth that shares its number with one of them.
-const QList<StoredCall> Five = testing::Four + QList<StoredCall>{{5, "01 22", "Abel", "03/03/00",
-                                                                  "11:00:00", "00:00:05", "Plein"}};
+const QList<common::Comm> Five =
+    testing::Four +
+    QList<common::Comm>{{5, "01 22", "Abel", "03/03/00", "11:00:00", "00:00:05", "Plein"}};
 
 // The columns of a call's line in the shipped templates.
 QString column(const QString& line, const QString& field) {

@@ -13,7 +13,6 @@
 
 using testing::Listings;
 using testing::ListingWindow;
-using testing::StoredCall;
 
 namespace {
 
@@ -274,7 +273,7 @@ void TestListings::tips() {
 }
 
 void TestListings::untippedControlsLeaveThePanel() {
-    ListingWindow w(QList<StoredCall>{});
+    ListingWindow w(QList<common::Comm>{});
     for (QWidget* untipped : std::initializer_list<QWidget*>{
              w.listing->Label1, w.listing->Label7, w.listing->Text10, w.listing->Label2}) {
         w.frame.setTip(QStringLiteral("avant"));
@@ -340,7 +339,7 @@ void TestListings::emptyLog_data() {
 
 void TestListings::emptyLog() {
     QFETCH(int, kind);
-    ListingWindow w(QList<StoredCall>{}, kind);
+    ListingWindow w(QList<common::Comm>{}, kind);
     calllog::Listing& listing = *w.listing;
     QCOMPARE(listing.List1->model()->rowCount(), 0);
     QVERIFY(listing.Text10->isVisible());
@@ -361,7 +360,7 @@ void TestListings::emptyLog() {
 // Each tick flips the shared phase and shows the notice when the phase was on, in the date
 // listing only; the others' notices stay.
 void TestListings::dateNoticeBlinks() {
-    ListingWindow w(QList<StoredCall>{}, testing::Dates);
+    ListingWindow w(QList<common::Comm>{}, testing::Dates);
     bool& phase = w.frame.etatFlash();
     QStringList seen;
     for (int tick = 0; tick < 4; ++tick) {
@@ -372,7 +371,7 @@ void TestListings::dateNoticeBlinks() {
     }
     QCOMPARE(seen, QStringList({"", Notice, "", Notice}));
 
-    ListingWindow steady(QList<StoredCall>{}, testing::Noms);
+    ListingWindow steady(QList<common::Comm>{}, testing::Noms);
     QVERIFY(!steady.listing->findChild<QTimer*>(QStringLiteral("TimerFlash")));
     QCOMPARE(steady.listing->Text10->text(), Notice);
 }
@@ -423,18 +422,18 @@ void TestListings::mouseAndArrowsSelect() {
 
 // Keys above what 16 bits hold, beside small ones: every line leads to its own record.
 void TestListings::keysAboveShortNumbers() {
-    QList<StoredCall> calls{{5, "05", "Cinq", "01/01/00", "10:00:00", "00:00:05", "Plein"}};
+    QList<common::Comm> calls{{5, "05", "Cinq", "01/01/00", "10:00:00", "00:00:05", "Plein"}};
     for (qint64 idx = 40000; idx < 40010; ++idx)
-        calls << StoredCall{idx,        QString::number(idx), QStringLiteral("Appel %1").arg(idx),
-                            "02/01/00", "11:00:00",           "00:00:01",
-                            "Réduit"};
-    calls << StoredCall{70000, "70000", "Dernier", "03/01/00", "12:00:00", "00:00:02", "Plein"};
+        calls << common::Comm{idx,        QString::number(idx), QStringLiteral("Appel %1").arg(idx),
+                              "02/01/00", "11:00:00",           "00:00:01",
+                              "Réduit"};
+    calls << common::Comm{70000, "70000", "Dernier", "03/01/00", "12:00:00", "00:00:02", "Plein"};
     ListingWindow w(calls, testing::Index);
     QCOMPARE(w.lines().size(), calls.size());
     for (int row = 0; row < calls.size(); ++row) {
         w.select(row);
-        QCOMPARE(w.listing->Text1->text(), QString::number(calls.at(row).idx));
-        QCOMPARE(w.listing->Text3->text(), calls.at(row).num);
+        QCOMPARE(w.listing->Text1->text(), QString::number(calls.at(row).Idx));
+        QCOMPARE(w.listing->Text3->text(), calls.at(row).Num);
         QVERIFY(w.lines().at(row).startsWith(w.listing->Text1->text() + QStringLiteral("     (")));
     }
 }

@@ -1,5 +1,6 @@
 #include "support/ListingFolder.h"
 
+#include "support/LogFolder.h"
 #include "support/ProgramFolder.h"
 
 #include "storage/Paths.h"
@@ -10,7 +11,7 @@
 
 namespace testing {
 
-ListingFolder::ListingFolder(const QList<StoredCall>& calls) {
+ListingFolder::ListingFolder(const QList<common::Comm>& calls) {
     layOutProgramFolder(path());
     store(calls);
 }
@@ -19,13 +20,9 @@ QString ListingFolder::callLog() const {
     return storage::callLogPath(path());
 }
 
-void ListingFolder::store(const QList<StoredCall>& calls) const {
-    for (const StoredCall& call : calls) {
-        const QVariant idx = call.idx ? QVariant(call.idx) : QVariant();
-        exec(QStringLiteral("INSERT INTO Comm (Idx, Num, Noms, Dates, Heures, Durees, Tarifs) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-             {idx, call.num, call.noms, call.dates, call.heures, call.durees, call.tarifs});
-    }
+void ListingFolder::store(const QList<common::Comm>& calls) const {
+    for (const common::Comm& call : calls)
+        addCall(callLog(), call);
 }
 
 void ListingFolder::exec(const QString& sql, const QVariantList& values) const {

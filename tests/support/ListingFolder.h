@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Records.h"
+
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -7,27 +9,17 @@
 
 namespace testing {
 
-// One call as stored; a null text is a field without a value, Idx 0 lets the engine number it.
-struct StoredCall {
-    qint64 idx = 0;
-    QString num;
-    QString noms;
-    QString dates;
-    QString heures;
-    QString durees;
-    QString tarifs;
-};
-
-// A complete program folder in a temporary directory whose call log holds the calls given.
+// A complete program folder in a temporary directory whose call log holds the calls given (a
+// null text is a field without a value, Idx 0 lets the engine number it).
 class ListingFolder {
 public:
-    explicit ListingFolder(const QList<StoredCall>& calls = {});
+    explicit ListingFolder(const QList<common::Comm>& calls = {});
 
     QString path() const { return dir_.path(); }
     QString callLog() const;
 
     // Stores calls through a handle of their own, as the counter or another program would.
-    void store(const QList<StoredCall>& calls) const;
+    void store(const QList<common::Comm>& calls) const;
     // Runs one statement on the call log through a handle of its own, values bound in order.
     void exec(const QString& sql, const QVariantList& values = {}) const;
 

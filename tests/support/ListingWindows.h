@@ -36,7 +36,7 @@ enum { Index, Num, Noms, Dates, Heures };
 
 // Four calls whose order differs in every listing: accents and capitals in the names, dates and
 // hours that sort as texts, two calls of one day.
-inline const QList<StoredCall> Four{
+inline const QList<common::Comm> Four{
     {1, "04 55", "Zoé", "02/01/00", "09:15:00", "00:01:00", "Plein"},
     {2, "01 22", "émile", "01/02/00", "18:30:00", "00:02:00", "Réduit"},
     {3, "03 33", "Eric", "15/12/99", "07:45:00", "00:00:30", "Plein"},
@@ -45,7 +45,7 @@ inline const QList<StoredCall> Four{
 
 // A listing window opened over its own program folder.
 struct ListingWindow {
-    explicit ListingWindow(const QList<StoredCall>& calls = Four, int kind = Noms)
+    explicit ListingWindow(const QList<common::Comm>& calls = Four, int kind = Noms)
         : folder(calls)
         , frame(folder.path())
         , listing(&Listings[kind].open(frame)) {}

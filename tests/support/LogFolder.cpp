@@ -30,6 +30,7 @@ void addCall(const QString& callLog, const common::Comm& call) {
     sqlite3* db = nullptr;
     QVERIFY2(sqlite3_open(QFile::encodeName(callLog).constData(), &db) == SQLITE_OK,
              sqlite3_errmsg(db));
+    sqlite3_busy_timeout(db, 10000); // a window of the test may be writing too
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO Comm (Idx, Num, Noms, Dates, Heures, Durees, Tarifs) "
@@ -51,8 +52,12 @@ void addCall(const QString& callLog, const common::Comm& call) {
 }
 
 QList<common::Comm> LogFolder::stored() const {
+    return storedCalls(callLog());
+}
+
+QList<common::Comm> storedCalls(const QString& callLog) {
     QList<common::Comm> found;
-    auto database = storage::Database::open(callLog());
+    auto database = storage::Database::open(callLog);
     storage::Recordset set =
         database->openSnapshot(QStringLiteral("SELECT * FROM Comm ORDER BY Idx"));
     while (!set.eof()) {

@@ -18,6 +18,9 @@ common::Comm call(qint64 idx, const QString& num, const QString& noms,
 // the engine, and a null text is left without value.
 void addCall(const QString& callLog, const common::Comm& call);
 
+// What table Comm of a call-log file holds now, read through a handle of its own, in Idx order.
+QList<common::Comm> storedCalls(const QString& callLog);
+
 // A program folder whose call log holds the calls given, stored in that order (an Idx of 0 is
 // numbered by the engine), with the shipped report templates.
 class LogFolder {
