@@ -331,6 +331,11 @@ FirstLevelKeys firstLevelKeys(const std::vector<std::string_view>& texts) {
     engine::forEachSlice(
         count, slices, [&](std::size_t slice, std::size_t first, std::size_t last) {
             std::string& buffer = result.buffers[slice];
+            // A key takes about as many bytes as its text: one block for the slice's keys.
+            std::size_t bytes = 0;
+            for (std::size_t i = first; i < last; ++i)
+                bytes += texts[i].size();
+            buffer.reserve(bytes);
             for (std::size_t i = first; i < last; ++i) {
                 const std::size_t begin = buffer.size();
                 bool hasAccent = false;

@@ -19,15 +19,17 @@ namespace {
 // per value.
 class DistinctBytes {
 public:
-    // The id of the bytes, or newId after keeping a copy of them; copy receives the kept bytes.
-    std::uint32_t find(std::string_view bytes, std::uint32_t newId, std::string_view& copy) {
+    // The id of the bytes, or newId after keeping them; copy receives the kept bytes: a copy of
+    // its own, or the bytes given when they outlive the table.
+    std::uint32_t find(std::string_view bytes, std::uint32_t newId, std::string_view& copy,
+                       bool bytesOutlive) {
         if ((entries_.size() + 1) * 2 > slots_.size())
             grow();
         const std::uint32_t hash = hashOf(bytes);
         for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
             Slot& slot = slots_[at];
             if (slot.entry == 0) {
-                copy = keep(bytes);
+                copy = bytesOutlive ? bytes : keep(bytes);
                 entries_.push_back({copy, newId});
                 slot = {std::uint32_t(entries_.size()), hash};
                 return newId;
@@ -110,8 +112,9 @@ std::vector<std::uint32_t> sortedPlaces(std::size_t count, Fill fill, PlaceOf pl
 // The distinct values met in one sort field, then their ranks.
 class RecordOrder::FieldRanks {
 public:
-    // The id of the value (0 for NULL).
-    std::uint32_t add(const SortValue& value) {
+    // The id of the value (0 for NULL). Its bytes are copied unless they stay valid until the
+    // ranks are taken.
+    std::uint32_t add(const SortValue& value, bool bytesOutlive = false) {
         switch (value.type) {
         case SortValue::Type::Integer: {
             auto [it, added] = integers_.try_emplace(value.integer, nextId());
@@ -129,9 +132,9 @@ public:
             // Neighbouring records often share a value (the day of calls made one after another).
             if (lastText_ != 0 && values_[lastText_ - 1].bytes == value.bytes)
                 return lastText_;
-            return lastText_ = lookUp(texts_, value.bytes, SortValue::Type::Text);
+            return lastText_ = lookUp(texts_, value.bytes, SortValue::Type::Text, bytesOutlive);
         case SortValue::Type::Blob:
-            return lookUp(blobs_, value.bytes, SortValue::Type::Blob);
+            return lookUp(blobs_, value.bytes, SortValue::Type::Blob, bytesOutlive);
         case SortValue::Type::Null:
             break;
         }
@@ -193,9 +196,10 @@ private:
 
     std::uint32_t nextId() const { return std::uint32_t(values_.size() + 1); }
 
-    std::uint32_t lookUp(DistinctBytes& distinct, std::string_view bytes, SortValue::Type type) {
+    std::uint32_t lookUp(DistinctBytes& distinct, std::string_view bytes, SortValue::Type type,
+                         bool bytesOutlive) {
         std::string_view copy;
-        const std::uint32_t id = distinct.find(bytes, nextId(), copy);
+        const std::uint32_t id = distinct.find(bytes, nextId(), copy, bytesOutlive);
         if (id == nextId())
             values_.push_back({type, 0, 0, copy});
         return id;
@@ -248,7 +252,7 @@ void RecordOrder::addAll(std::size_t count,
     forEachSlice(fields_.size(), fields_.size(), [&](std::size_t k, std::size_t, std::size_t) {
         ids_[k].reserve(ids_[k].size() + count);
         for (std::size_t r = 0; r < count; ++r)
-            ids_[k].push_back(fields_[k]->add(valueOf(r, k)));
+            ids_[k].push_back(fields_[k]->add(valueOf(r, k), true));
     });
     count_ += count;
 }

@@ -37,8 +37,9 @@ public:
     void reserve(std::size_t records);
     // Adds one record: values[k] for sort field k.
     void add(const SortValue* values);
-    // Adds count records at once: valueOf(r, k) gives record r's value in sort field k. The
-    // fields are read side by side on several cores, so valueOf must be safe to call from them.
+    // Adds count records at once: valueOf(r, k) gives record r's value in sort field k, whose
+    // bytes stay valid until positions() (they are not copied). The fields are read side by side
+    // on several cores, so valueOf must be safe to call from them.
     void addAll(std::size_t count,
                 const std::function<SortValue(std::size_t, std::size_t)>& valueOf);
     std::size_t size() const;
