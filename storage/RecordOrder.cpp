@@ -14,40 +14,38 @@ namespace storage::engine {
 
 namespace {
 
-// The distinct texts (or blobs) of one field: an open-addressing table of ids over copies of the
-// bytes kept in large blocks, so that a field of a million distinct values costs no allocation
-// per value.
+// The distinct texts (or blobs) of one field: an open-addressing table of the values' ids,
+// over copies of the bytes kept in large blocks, so that a field of a million distinct values
+// costs no allocation per value. The values' bytes stay with their owner, which tells them by id.
 class DistinctBytes {
 public:
     // The id of the bytes, or newId after keeping them; copy receives the kept bytes: a copy of
-    // its own, or the bytes given when they outlive the table.
-    std::uint32_t find(std::string_view bytes, std::uint32_t newId, std::string_view& copy,
-                       bool bytesOutlive) {
-        if ((entries_.size() + 1) * 2 > slots_.size())
+    // its own, or the bytes given when they outlive the table. bytesOf(id) gives the bytes
+    // kept for an id found before.
+    template <typename BytesOf>
+    std::uint32_t find(std::string_view bytes, std::uint32_t newId, const BytesOf& bytesOf,
+                       std::string_view& copy, bool bytesOutlive) {
+        if ((size_ + 1) * 2 > slots_.size())
             grow();
         const std::uint32_t hash = hashOf(bytes);
         for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
             Slot& slot = slots_[at];
-            if (slot.entry == 0) {
+            if (slot.id == 0) {
                 copy = bytesOutlive ? bytes : keep(bytes);
-                entries_.push_back({copy, newId});
-                slot = {std::uint32_t(entries_.size()), hash};
+                slot = {newId, hash};
+                ++size_;
                 return newId;
             }
-            if (slot.hash == hash && entries_[slot.entry - 1].bytes == bytes)
-                return entries_[slot.entry - 1].id;
+            if (slot.hash == hash && bytesOf(slot.id) == bytes)
+                return slot.id;
         }
     }
 
 private:
     // Small slots keep the table's probes within a few cache lines.
     struct Slot {
-        std::uint32_t entry = 0; // place in entries_ plus one; 0: empty
+        std::uint32_t id = 0; // 0: empty
         std::uint32_t hash = 0;
-    };
-    struct Entry {
-        std::string_view bytes;
-        std::uint32_t id;
     };
 
     static std::uint32_t hashOf(std::string_view bytes) {
@@ -60,10 +58,10 @@ private:
         old.swap(slots_);
         mask_ = slots_.size() - 1;
         for (const Slot& slot : old) {
-            if (slot.entry == 0)
+            if (slot.id == 0)
                 continue;
             std::size_t at = slot.hash & mask_;
-            while (slots_[at].entry != 0)
+            while (slots_[at].id != 0)
                 at = (at + 1) & mask_;
             slots_[at] = slot;
         }
@@ -86,7 +84,7 @@ private:
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
-    std::vector<Entry> entries_;
+    std::size_t size_ = 0; // ids in the table
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockUsed_ = 0;
     std::size_t blockCapacity_ = 0;
@@ -119,18 +117,18 @@ public:
         case SortValue::Type::Integer: {
             auto [it, added] = integers_.try_emplace(value.integer, nextId());
             if (added)
-                values_.push_back({SortValue::Type::Integer, value.integer, 0, {}});
+                values_.push_back(Value::number(SortValue::Type::Integer, value.integer, 0));
             return it->second;
         }
         case SortValue::Type::Real: {
             auto [it, added] = reals_.try_emplace(value.real, nextId());
             if (added)
-                values_.push_back({SortValue::Type::Real, 0, value.real, {}});
+                values_.push_back(Value::number(SortValue::Type::Real, 0, value.real));
             return it->second;
         }
         case SortValue::Type::Text:
             // Neighbouring records often share a value (the day of calls made one after another).
-            if (lastText_ != 0 && values_[lastText_ - 1].bytes == value.bytes)
+            if (lastText_ != 0 && values_[lastText_ - 1].bytes() == value.bytes)
                 return lastText_;
             return lastText_ = lookUp(texts_, value.bytes, SortValue::Type::Text, bytesOutlive);
         case SortValue::Type::Blob:
@@ -171,7 +169,7 @@ public:
         std::vector<std::string_view> views;
         views.reserve(texts.size());
         for (std::uint32_t id : texts)
-            views.push_back(values_[id - 1].bytes);
+            views.push_back(values_[id - 1].bytes());
         std::uint32_t textRanks = 0;
         const std::vector<std::uint32_t> french = french::rankTexts(views, &textRanks);
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -179,7 +177,7 @@ public:
         next += textRanks;
 
         auto blobLess = [&](std::uint32_t x, std::uint32_t y) {
-            return values_[x - 1].bytes < values_[y - 1].bytes;
+            return values_[x - 1].bytes() < values_[y - 1].bytes();
         };
         assignRanks(blobs, blobLess, rank, next);
         maxRank = next - 1;
@@ -187,11 +185,33 @@ public:
     }
 
 private:
+    // 16 bytes: a field of a million distinct values fills 16 MB, not 40.
     struct Value {
+        union {
+            qint64 integer;
+            double real;
+            const char* data; // of a text or blob, kept by texts_ or blobs_
+        };
+        std::uint32_t size; // of a text or blob (SQLite's are under 2 GB)
         SortValue::Type type;
-        qint64 integer;
-        double real;
-        std::string_view bytes; // kept by texts_ or blobs_
+
+        static Value number(SortValue::Type type, qint64 integer, double real) {
+            Value value{};
+            value.type = type;
+            if (type == SortValue::Type::Integer)
+                value.integer = integer;
+            else
+                value.real = real;
+            return value;
+        }
+        static Value text(SortValue::Type type, std::string_view bytes) {
+            Value value{};
+            value.type = type;
+            value.data = bytes.data();
+            value.size = std::uint32_t(bytes.size());
+            return value;
+        }
+        std::string_view bytes() const { return {data, size}; }
     };
 
     std::uint32_t nextId() const { return std::uint32_t(values_.size() + 1); }
@@ -199,9 +219,11 @@ private:
     std::uint32_t lookUp(DistinctBytes& distinct, std::string_view bytes, SortValue::Type type,
                          bool bytesOutlive) {
         std::string_view copy;
-        const std::uint32_t id = distinct.find(bytes, nextId(), copy, bytesOutlive);
+        const std::uint32_t id = distinct.find(
+            bytes, nextId(), [this](std::uint32_t found) { return values_[found - 1].bytes(); },
+            copy, bytesOutlive);
         if (id == nextId())
-            values_.push_back({type, 0, 0, copy});
+            values_.push_back(Value::text(type, copy));
         return id;
     }
 
