@@ -308,6 +308,11 @@ struct FirstLevelKeys {
     // decide most comparisons without leaving the sorted array. Weights are never 0, so a
     // shorter key packs lower.
     struct Entry {
+        // Left unset: each slice's thread fills (and first touches) its own entries.
+        Entry() {}
+        Entry(unsigned __int128 prefix, std::uint32_t text)
+            : prefix(prefix)
+            , text(text) {}
         unsigned __int128 prefix;
         std::uint32_t text;
     };
