@@ -105,6 +105,41 @@ private slots:
     // However many bits the ranks take (3000 records: up to 12 bits a field), the records come
     // in the order of their values, ties in their order of addition; also when the set is large
     // enough to be sorted on several cores.
+    // The values given all at once are not copied, and fields are ranked side by side: the
+    // order is still the one given record by record, with texts met again and again, NULLs and
+    // numbers in the same field.
+    void allAtOnceOrdersAsOneByOne() {
+        const QStringList names{"Émile", "emile", "Zoé", "d'Arcy", "ABEL", "abel", "Œdipe"};
+        std::vector<QByteArray> bytes;
+        std::vector<std::array<SortValue, 2>> records;
+        quint32 seed = 7;
+        for (int r = 0; r < 5000; ++r) {
+            seed = seed * 1664525u + 1013904223u;
+            bytes.push_back(names[int(seed >> 16) % names.size()].toUtf8());
+        }
+        for (int r = 0; r < 5000; ++r) {
+            std::array<SortValue, 2> record;
+            seed = seed * 1664525u + 1013904223u;
+            if (seed % 11 != 0) {
+                record[0].type = SortValue::Type::Text;
+                record[0].bytes = std::string_view(bytes[r].constData(), bytes[r].size());
+            }
+            record[1].type = (seed >> 8) % 2 ? SortValue::Type::Integer : SortValue::Type::Real;
+            record[1].integer = qint64(seed >> 24) % 50;
+            record[1].real = double(seed >> 24) / 7;
+            records.push_back(record);
+        }
+        for (const bool reverseTies : {false, true}) {
+            RecordOrder oneByOne({false, true}, reverseTies);
+            for (const auto& record : records)
+                oneByOne.add(record.data());
+            RecordOrder allAtOnce({false, true}, reverseTies);
+            allAtOnce.addAll(records.size(),
+                             [&](std::size_t r, std::size_t k) { return records[r][k]; });
+            QCOMPARE(allAtOnce.positions(), oneByOne.positions());
+        }
+    }
+
     void manyDistinctValuesInManyFields_data() {
         QTest::addColumn<int>("fields");
         QTest::addColumn<int>("count");
