@@ -1,5 +1,6 @@
 #include "app/Menu.h"
 #include "app/StartUp.h"
+#include "platform/Memory.h"
 #include "platform/Services.h"
 #include "ui/Look.h"
 
@@ -12,9 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -47,13 +45,7 @@ private:
 int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    // Loading a large directory or log allocates and frees many large blocks in turn. Kept by
-    // the allocator instead of handed back to the system, the next block reuses pages already
-    // touched: on a large directory, fresh pages are most of a load's time.
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
+    platform::tuneAllocator();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calvora"));
 

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform {
+
+// The process's allocator set for large record sets, once at start, before anything is loaded:
+// blocks of a few megabytes, freed and allocated again and again while a large directory
+// loads, stay with the process and reuse pages already touched (fresh pages are most of such
+// a load's time), while blocks over 8 MB, a large log's arrays, still go back to the system
+// when freed, so that a listing closed gives its memory back. Nothing where the allocator is
+// not the GNU one.
+void tuneAllocator();
+
+} // namespace platform
