@@ -32,8 +32,9 @@ DirectoryError Directory::reload() {
         auto database = storage::Database::open(path_);
         storage::Recordset set = database->openDynaset(OrderedSelect);
         lines_.reserve(std::size_t(set.recordCount()));
-        // Room for typical texts at once: growing the buffer would copy it again and again.
-        texts_.reserve(std::size_t(set.recordCount()) * 32);
+        // Room for typical texts at once (a name and a number take about 35 bytes): growing
+        // the buffer would copy it again and again.
+        texts_.reserve(std::size_t(set.recordCount()) * 48);
         while (!set.eof()) {
             const Text number = keep(set.fieldUtf8(0));
             lines_.push_back({set.currentKey(), keep(set.fieldUtf8(1)), number});
