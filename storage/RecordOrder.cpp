@@ -213,6 +213,7 @@ private:
         }
         std::string_view bytes() const { return {data, size}; }
     };
+    static_assert(sizeof(Value) == 16);
 
     std::uint32_t nextId() const { return std::uint32_t(values_.size() + 1); }
 
