@@ -533,13 +533,8 @@ void Agenda::imprimerRepertoire(const QString& exportPath) {
     Report1->setPrintFileName(exportPath);
     Report1->setDestination(common::ReportEngine::ToFile);
     Report1->setPrintFileType(common::ReportEngine::TextFile);
-    int outcome = common::ReportOk;
-    {
-        // A large directory takes a moment to print.
-        const ui::BusyCursor busy;
-        outcome = Report1->setAction(1);
-    }
-    if (outcome != common::ReportOk)
+    // A large directory takes a moment to print.
+    if (ui::whileBusy([this] { return Report1->setAction(1); }) != common::ReportOk)
         frame_.services().prompter->message(
             common::messageLines({QStringLiteral("Le répertoire n'a pas pu être imprimé dans ") +
                                       storage::shownFolder(exportPath) + QStringLiteral(" :"),

@@ -6,6 +6,7 @@
 #include "common/ReportEngine.h"
 #include "platform/Services.h"
 #include "storage/Paths.h"
+#include "ui/BusyCursor.h"
 #include "ui/LinesModel.h"
 #include "ui/Look.h"
 #include "ui/Tips.h"
@@ -233,9 +234,16 @@ void GroupReport::Imprimer() {
     // Drawn now: the run holds the window until it returns.
     Label1->repaint();
 
-    const bool written = Report1->setAction(1) == common::ReportOk;
+    bool written = false;
+    bool readBack = false;
     QString unread;
-    if (!written || !lines_.read(output, unread)) {
+    {
+        // A large log takes a moment to print and to read back.
+        const ui::BusyCursor busy;
+        written = Report1->setAction(1) == common::ReportOk;
+        readBack = written && lines_.read(output, unread);
+    }
+    if (!readBack) {
         lines_.clear();
         Label4->clear();
         Text1->clear();

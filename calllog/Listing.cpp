@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
+#include "ui/BusyCursor.h"
 #include "ui/ChosenLineClick.h"
 #include "ui/DefaultButton.h"
 #include "ui/Flash.h"
@@ -194,6 +195,8 @@ void Listing::buildControls() {
 void Listing::load() {
     frame_.placeChild(this, 7600, 5750);
     try {
+        // A large log takes a moment to read.
+        const ui::BusyCursor busy;
         data_.load(storage::callLogPath(frame_.services().programFolder));
     } catch (const storage::EngineError& error) {
         tellUnreadable(error);
@@ -287,7 +290,8 @@ void Listing::Imprimer() {
     Report1->setPrintFileName(output);
     Report1->setDestination(common::ReportEngine::ToFile);
     Report1->setPrintFileType(common::ReportEngine::TextFile);
-    if (Report1->setAction(1) != common::ReportOk)
+    // A large log takes a moment to print.
+    if (ui::whileBusy([this] { return Report1->setAction(1); }) != common::ReportOk)
         services.prompter->message(
             common::messageLines({QStringLiteral("La liste n'a pas pu être imprimée dans ") +
                                       QDir::toNativeSeparators(output) + QStringLiteral(" :"),

@@ -5,6 +5,7 @@
 #include "calllog/WindowParts.h"
 #include "common/MessageText.h"
 #include "platform/Services.h"
+#include "ui/BusyCursor.h"
 #include "ui/LinesModel.h"
 #include "ui/Look.h"
 #include "ui/Tips.h"
@@ -260,19 +261,25 @@ void Selection::setBoxes(const QStringList& texts) {
 void Selection::load() {
     frame_.placeChild(this, 8600, 6350);
     setWindowTitle(QStringLiteral("Gestion des Sélections"));
-    QString error = log_.open(frame_.services().programFolder);
+    QString error;
+    int listed = 0;
+    {
+        // A large log takes a moment to read.
+        const ui::BusyCursor busy;
+        error = log_.open(frame_.services().programFolder);
+        if (error.isEmpty() && log_.count() != 0) {
+            lines_.clear();
+            listed = log_.fillLines(lines_, error);
+        }
+    }
     if (error.isEmpty() && log_.count() != 0) {
         Text10->hide();
-        lines_.clear();
-        const int listed = log_.fillLines(lines_, error);
-        if (error.isEmpty()) {
-            ui::applyListRuler(this, List1, ui::LongRuler);
-            Text8->setText(QString::number(listed));
-            Text9->hide();
-            Label21->hide();
-            List1->setCurrentIndex(lines_.index(0));
-            return;
-        }
+        ui::applyListRuler(this, List1, ui::LongRuler);
+        Text8->setText(QString::number(listed));
+        Text9->hide();
+        Label21->hide();
+        List1->setCurrentIndex(lines_.index(0));
+        return;
     }
     // An unreadable log opens as an empty one, after saying why.
     if (!error.isEmpty()) {
@@ -472,7 +479,8 @@ void Selection::Rechercher(const SearchKind& kind) {
                                            kind.promptLine + common::SautLigne +
                                                QStringLiteral("ou bien * pour la "
                                                               "totalité"));
-    const SearchOutcome outcome = log_.search(kind, pattern);
+    // Through a large log, a search and its list take a moment.
+    const SearchOutcome outcome = ui::whileBusy([&] { return log_.search(kind, pattern); });
     if (outcome.status == SearchOutcome::Refused) {
         prompter.message(outcome.error);
         return;
@@ -485,7 +493,7 @@ void Selection::Rechercher(const SearchKind& kind) {
                          platform::Icon::None, QStringLiteral("Non trouvé..."));
         return;
     }
-    const int found = log_.fillFound(kind, lines_);
+    const int found = ui::whileBusy([&] { return log_.fillFound(kind, lines_); });
     ui::applyListRuler(this, List1, ui::ShortRuler);
     Text9->show();
     Label21->show();

@@ -15,4 +15,10 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// Runs the command under the busy cursor and gives what it returns.
+template <typename Command> auto whileBusy(Command command) {
+    const BusyCursor busy;
+    return command();
+}
+
 } // namespace ui

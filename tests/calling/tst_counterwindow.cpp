@@ -1,3 +1,4 @@
+#include "support/BusyWatch.h"
 #include "support/FakeFrame.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogFolder.h"
@@ -558,10 +559,8 @@ void CounterWindowTest::reportFilePanelShowsTheFile() {
         file.write(bytes);
     }
     bool busyWhileRead = false;
-    connect(counter.List1->model(), &QAbstractItemModel::modelReset, this, [&] {
-        busyWhileRead = QApplication::overrideCursor() &&
-                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-    });
+    connect(counter.List1->model(), &QAbstractItemModel::modelReset, this,
+            [&] { busyWhileRead = testing::shownCursor() == Qt::WaitCursor; });
     QCOMPARE(counter.afficherFichierRapport(false), calling::ReportFileItems::Read);
     QVERIFY(busyWhileRead);
     QVERIFY(!QApplication::overrideCursor());

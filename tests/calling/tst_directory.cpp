@@ -1,3 +1,4 @@
+#include "support/BusyWatch.h"
 #include "support/DirectoryFolder.h"
 #include "support/DirectoryStates.h"
 #include "support/FakeFrame.h"
@@ -1051,10 +1052,7 @@ void DirectoryWindow::unreadableDirectoryOpensEmpty() {
 // waits for the user.
 void DirectoryWindow::busyCursorWhileReadingOrPrinting() {
     Window w;
-    auto cursor = [] {
-        const QCursor* shown = QApplication::overrideCursor();
-        return shown ? shown->shape() : Qt::ArrowCursor;
-    };
+    const auto cursor = testing::shownCursor;
     QList<Qt::CursorShape> whileReading;
     connect(w.agenda.List1->model(), &QAbstractItemModel::modelReset, this,
             [&] { whileReading << cursor(); });

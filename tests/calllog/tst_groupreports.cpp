@@ -1,3 +1,4 @@
+#include "support/BusyWatch.h"
 #include "support/FakeFrame.h"
 #include "support/LogFolder.h"
 
@@ -119,6 +120,7 @@ private slots:
     void printAgainAsksFirst();
     void reportWithoutCalls();
     void failedRunIsTold();
+    void busyCursorWhilePrinting();
     void outputThatCannotBeReplaced();
     void infos();
     void enterAndEscape_data();
@@ -531,6 +533,27 @@ void GroupReports::tips() {
              QStringLiteral("Affiche le nombre d'enregistrements recherchés trouvés."));
     moveOver(&w.report);
     QCOMPARE(w.frame.tip(), QString());
+}
+
+// Printing and reading the file back show the busy cursor while they run, and never behind a
+// message, which waits for the user.
+void GroupReports::busyCursorWhilePrinting() {
+    Window w(QStringLiteral("ReportNom"));
+    QList<Qt::CursorShape> whileFilling;
+    testing::noteCursorOnFill(w.report.List1->model(), whileFilling);
+    QList<Qt::CursorShape> underMessages;
+    w.prompter().onMessage = [&](const testing::ShownMessage&) {
+        underMessages << testing::shownCursor();
+    };
+
+    w.report.cmdImprimeReport->click();
+    QVERIFY(!w.lines().isEmpty());
+    QCOMPARE(whileFilling, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QVERIFY(QFile::remove(storage::templatePath(w.folder.path(), QStringLiteral("EtatNom.rpt"))));
+    w.report.cmdImprimeReport->click(); // Oui to the question, then the run fails
+    QCOMPARE(w.prompter().messages.size(), 2);
+    QCOMPARE(underMessages, QList<Qt::CursorShape>(2, Qt::ArrowCursor));
+    QCOMPARE(testing::shownCursor(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(GroupReports)

@@ -1,6 +1,8 @@
+#include "support/BusyWatch.h"
 #include "support/ListingWindows.h"
 
 #include "storage/Database.h"
+#include "storage/Paths.h"
 #include "ui/Twips.h"
 
 #include <QDir>
@@ -63,6 +65,7 @@ private slots:
     void closeReleasesButtonAndReopenReloads();
     void unreadableLogToldOnce();
     void unreadableAtSelectionTold();
+    void busyCursorWhileReadingOrPrinting();
 };
 
 void TestListings::layout_data() {
@@ -596,6 +599,36 @@ void TestListings::unreadableAtSelectionTold() {
         w.prompter().messages.first().text.contains(QDir::toNativeSeparators(w.folder.callLog())));
     QCOMPARE(w.boxes(), NoBoxes);
     QCOMPARE(w.lines().size(), 4);
+}
+
+// Reading the log and printing it show the busy cursor while they run, and never behind a
+// message, which waits for the user.
+void TestListings::busyCursorWhileReadingOrPrinting() {
+    testing::ListingFolder folder(testing::Four);
+    testing::FakeFrame frame(folder.path());
+    QList<Qt::CursorShape> whileFilling;
+    frame.onMade = [&](ui::ChildWindow& child) {
+        if (auto* listing = dynamic_cast<calllog::Listing*>(&child))
+            testing::noteCursorOnFill(listing->List1->model(), whileFilling);
+    };
+    QList<Qt::CursorShape> underMessages;
+    frame.test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        underMessages << testing::shownCursor();
+    };
+
+    calllog::Listing& listing = Listings[testing::Noms].open(frame);
+    QCOMPARE(whileFilling, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(testing::shownCursor(), Qt::ArrowCursor);
+
+    // A failed print, then a failed reading: each told with the usual cursor.
+    QVERIFY(QFile::remove(storage::templatePath(folder.path(), QStringLiteral("EtatNom.rpt"))));
+    listing.cmdImprimer->click();
+    QCOMPARE(frame.test.prompter->messages.size(), 1);
+    folder.exec(QStringLiteral("DROP TABLE Comm"));
+    Listings[testing::Dates].open(frame);
+    QCOMPARE(frame.test.prompter->messages.size(), 2);
+    QCOMPARE(underMessages, QList<Qt::CursorShape>(2, Qt::ArrowCursor));
+    QCOMPARE(testing::shownCursor(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(TestListings)

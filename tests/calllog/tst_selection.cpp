@@ -1,3 +1,4 @@
+#include "support/BusyWatch.h"
 #include "support/FakeFrame.h"
 #include "support/LogFolder.h"
 #include "support/ProgramFolder.h"
@@ -151,6 +152,7 @@ private slots:
     void search_data();
     void search();
     void searchFindsNothing();
+    void busyCursorWhileReadingOrSearching();
     void searchShowsNavigationCallAgain();
     void reloadAfterSearch();
     void closeReleasesButtonAndReloads();
@@ -819,6 +821,33 @@ void SelectionWindow::tipsAndHelp() {
     QCOMPARE(w.frame.test.help->requests.size(), 1);
     QCOMPARE(w.frame.test.help->requests.first().keyword, QStringLiteral("Gestion des sélections"));
     QVERIFY(w.frame.test.help->requests.first().file.endsWith(QStringLiteral("/Help/Calvora.hlp")));
+}
+
+// Reading the log and searching it show the busy cursor while they run, and never behind a
+// message, which waits for the user.
+void SelectionWindow::busyCursorWhileReadingOrSearching() {
+    Window w;
+    QList<Qt::CursorShape> whileFilling;
+    w.frame.onMade = [&](ui::ChildWindow& child) {
+        if (auto* selection = dynamic_cast<Selection*>(&child))
+            testing::noteCursorOnFill(selection->List1->model(), whileFilling);
+    };
+    QList<Qt::CursorShape> underMessages;
+    w.prompter().onMessage = [&](const testing::ShownMessage&) {
+        underMessages << testing::shownCursor();
+    };
+
+    w.click(w.sel->cmdMAJ);
+    w.sel = w.current();
+    QCOMPARE(whileFilling, QList<Qt::CursorShape>{Qt::WaitCursor});
+    w.prompter().inputAnswers << QStringLiteral("M*") << QStringLiteral("Nobody");
+    w.click(w.sel->cmdNoms);
+    QCOMPARE(w.lines().size(), 1);
+    QCOMPARE(whileFilling, QList<Qt::CursorShape>(2, Qt::WaitCursor));
+    w.click(w.sel->cmdNoms);
+    QCOMPARE(w.prompter().messages.size(), 1);
+    QCOMPARE(underMessages, QList<Qt::CursorShape>{Qt::ArrowCursor});
+    QCOMPARE(testing::shownCursor(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(SelectionWindow)

@@ -21,6 +21,8 @@ void HostFrame::deleteChildren() {
 void HostFrame::adoptChild(ui::ChildWindow* child) {
     child->setParent(&host);
     ++made_[typeid(*child)];
+    if (onMade)
+        onMade(*child);
 }
 
 void HostFrame::discardChild(QWidget* child) {

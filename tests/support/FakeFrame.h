@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QWidget>
 
+#include <functional>
 #include <typeindex>
 
 namespace testing {
@@ -37,6 +38,8 @@ public:
 
     // How many times a window of that class was made (and so loaded).
     template <class Window> int loads() const { return made_.value(typeid(Window), 0); }
+    // Called with each window made, before its load.
+    std::function<void(ui::ChildWindow&)> onMade;
 
     QWidget host;
     QSize client{8740, 7065};

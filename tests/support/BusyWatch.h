@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCursor>
+#include <QList>
+
+namespace testing {
+
+// The cursor over the program: the override cursor's shape, or the arrow when there is none.
+inline Qt::CursorShape shownCursor() {
+    const QCursor* shown = QApplication::overrideCursor();
+    return shown ? shown->shape() : Qt::ArrowCursor;
+}
+
+// Notes the cursor shown each time the model takes rows: a list filled under the busy cursor
+// notes Qt::WaitCursor. shapes must outlive the model.
+inline void noteCursorOnFill(const QAbstractItemModel* model, QList<Qt::CursorShape>& shapes) {
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                     [&shapes] { shapes << shownCursor(); });
+}
+
+} // namespace testing
