@@ -1052,18 +1052,15 @@ void DirectoryWindow::unreadableDirectoryOpensEmpty() {
 // waits for the user.
 void DirectoryWindow::busyCursorWhileReadingOrPrinting() {
     Window w;
-    const auto cursor = testing::shownCursor;
     QList<Qt::CursorShape> whileReading;
     connect(w.agenda.List1->model(), &QAbstractItemModel::modelReset, this,
-            [&] { whileReading << cursor(); });
+            [&] { whileReading << testing::shownCursor(); });
     QList<Qt::CursorShape> underMessages;
-    w.prompter().onMessage = [&](const testing::ShownMessage&) {
-        underMessages << cursor();
-    };
+    testing::noteCursorUnderMessages(w.prompter(), underMessages);
 
     w.click(QStringLiteral("CmdMAJ"));
     QCOMPARE(whileReading, QList<Qt::CursorShape>{Qt::WaitCursor});
-    QCOMPARE(cursor(), Qt::ArrowCursor);
+    QCOMPARE(testing::shownCursor(), Qt::ArrowCursor);
 
     // A failed printing, then a failed reading: each message with the usual cursor.
     QVERIFY(
@@ -1080,7 +1077,7 @@ void DirectoryWindow::busyCursorWhileReadingOrPrinting() {
     QVERIFY(underMessages.size() >= 2);
     for (Qt::CursorShape shape : underMessages)
         QCOMPARE(shape, Qt::ArrowCursor);
-    QCOMPARE(cursor(), Qt::ArrowCursor);
+    QCOMPARE(testing::shownCursor(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(DirectoryWindow)

@@ -542,9 +542,7 @@ void GroupReports::busyCursorWhilePrinting() {
     QList<Qt::CursorShape> whileFilling;
     testing::noteCursorOnFill(w.report.List1->model(), whileFilling);
     QList<Qt::CursorShape> underMessages;
-    w.prompter().onMessage = [&](const testing::ShownMessage&) {
-        underMessages << testing::shownCursor();
-    };
+    testing::noteCursorUnderMessages(w.prompter(), underMessages);
 
     w.report.cmdImprimeReport->click();
     QVERIFY(!w.lines().isEmpty());

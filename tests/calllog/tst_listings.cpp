@@ -612,9 +612,7 @@ void TestListings::busyCursorWhileReadingOrPrinting() {
             testing::noteCursorOnFill(listing->List1->model(), whileFilling);
     };
     QList<Qt::CursorShape> underMessages;
-    frame.test.prompter->onMessage = [&](const testing::ShownMessage&) {
-        underMessages << testing::shownCursor();
-    };
+    testing::noteCursorUnderMessages(*frame.test.prompter, underMessages);
 
     calllog::Listing& listing = Listings[testing::Noms].open(frame);
     QCOMPARE(whileFilling, QList<Qt::CursorShape>{Qt::WaitCursor});

@@ -833,9 +833,7 @@ void SelectionWindow::busyCursorWhileReadingOrSearching() {
             testing::noteCursorOnFill(selection->List1->model(), whileFilling);
     };
     QList<Qt::CursorShape> underMessages;
-    w.prompter().onMessage = [&](const testing::ShownMessage&) {
-        underMessages << testing::shownCursor();
-    };
+    testing::noteCursorUnderMessages(w.prompter(), underMessages);
 
     w.click(w.sel->cmdMAJ);
     w.sel = w.current();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestServices.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCursor>
@@ -18,6 +20,14 @@ inline Qt::CursorShape shownCursor() {
 inline void noteCursorOnFill(const QAbstractItemModel* model, QList<Qt::CursorShape>& shapes) {
     QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
                      [&shapes] { shapes << shownCursor(); });
+}
+
+// Notes the cursor shown under each message the prompter shows: the usual one, Qt::ArrowCursor,
+// when the busy cursor was let go first.
+inline void noteCursorUnderMessages(ScriptedPrompter& prompter, QList<Qt::CursorShape>& shapes) {
+    prompter.onMessage = [&shapes](const ShownMessage&) {
+        shapes << shownCursor();
+    };
 }
 
 } // namespace testing
