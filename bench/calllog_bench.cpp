@@ -2,6 +2,7 @@
 //   calllog_bench <figure> <program folder>
 // Prints one number: seconds for a time, bytes for a size. bench/run_calllog.sh pairs each time
 // with the sqlite3 tool doing the same work.
+#include "process_status.h"
 #include "stop_frame.h"
 
 #include "calllog/Listing.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QListView>
 
 #include <cstdio>
@@ -17,18 +17,7 @@
 #include <map>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
-
-// The resident memory of the process, in bytes.
-long long residentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 
 // Opens a listing until its list is filled and its first line drawn; returns the seconds.
 template <class Window> double openListing(bench::BenchFrame& frame, int* lines = nullptr) {
@@ -55,10 +44,10 @@ const std::map<std::string, Figure> Figures{
      }},
     {"listing_bytes_per_call",
      [](bench::BenchFrame& frame) {
-         const long long before = residentBytes();
+         const long long before = bench::statusKb("VmRSS:") * 1024LL;
          int lines = 0;
          openListing<calllog::Par_Noms>(frame, &lines);
-         return lines ? double(residentBytes() - before) / lines : 0.0;
+         return lines ? double(bench::statusKb("VmRSS:") * 1024LL - before) / lines : 0.0;
      }},
 };
 

@@ -8,6 +8,7 @@
 // command, after it, and its peak meanwhile.
 // Usage: report_file [blocks] [runs]
 
+#include "process_status.h"
 #include "stop_frame.h"
 
 #include "calling/CallReport.h"
@@ -25,18 +26,6 @@
 #include <vector>
 
 namespace {
-
-// A field of /proc/self/status, in kB.
-long statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // Forgets the peak resident size so far, so that the next peak is the command's own.
 void resetPeak() {
@@ -110,7 +99,7 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < runs; ++run) {
         cats.push_back(catMs(path));
         if (run == 0) {
-            rssBefore = statusKb("VmRSS:");
+            rssBefore = bench::statusKb("VmRSS:");
             resetPeak();
         }
         timer.start();
@@ -120,8 +109,8 @@ int main(int argc, char* argv[]) {
         const QString first = counter.List1->model()->index(0, 0).data().toString();
         commands.push_back(timer.nsecsElapsed() / 1e6);
         if (run == 0) {
-            rssAfter = statusKb("VmRSS:");
-            peak = statusKb("VmHWM:");
+            rssAfter = bench::statusKb("VmRSS:");
+            peak = bench::statusKb("VmHWM:");
         }
         if (!first.startsWith(QStringLiteral("CALVORA - ")) ||
             counter.List1->model()->rowCount() < blocks * 11) {
