@@ -6,6 +6,7 @@
 #include "common/DayOfCounter.h"
 #include "common/ReportTemplate.h"
 #include "common/Tariff.h"
+#include "platform/Memory.h"
 #include "platform/SystemError.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
@@ -21,7 +22,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -412,21 +412,6 @@ bool fromUtf8(QByteArrayView bytes, QString& text) {
 
 namespace {
 
-// For a large buffer filled at once: on Linux, asks for 2 MB pages, so that filling it takes a
-// few page faults instead of one every 4 kB (each costly, the more so in a virtual machine).
-void preferLargePages(void* data, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr Large = 2 * 1024 * 1024;
-    const quintptr begin = (quintptr(data) + Large - 1) & ~(Large - 1);
-    const quintptr end = (quintptr(data) + size) & ~(Large - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
-
 // Where the next byte that ends an item, ends a line or is not ASCII lies, from at on; size
 // when there is none. Eight bytes at a time: most of a report file is plain ASCII.
 qsizetype nextSpecialByte(const char* data, qsizetype at, qsizetype size) {
@@ -599,7 +584,7 @@ ReportFileItems readReportFile(const QString& path) {
         return result;
     }
     QByteArray bytes(file.size(), Qt::Uninitialized);
-    preferLargePages(bytes.data(), std::size_t(bytes.size()));
+    platform::preferLargePages(bytes.data(), std::size_t(bytes.size()));
     const qint64 read = file.read(bytes.data(), bytes.size());
     bytes.truncate(std::max<qint64>(read, 0));
     if (file.error() != QFileDevice::NoError) {

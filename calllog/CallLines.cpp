@@ -1,4 +1,5 @@
 #include "calllog/CallLines.h"
+#include "platform/Memory.h"
 
 #include <QVarLengthArray>
 
@@ -47,7 +48,7 @@ CallLines::Block CallLines::allocateBlock(std::uint64_t capacity) {
         void* block =
             mmap(nullptr, BlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block != MAP_FAILED) {
-            madvise(block, BlockSize, MADV_HUGEPAGE);
+            platform::preferLargePages(block, BlockSize);
             return Block(static_cast<char*>(block), FreeBlock{true});
         }
     }

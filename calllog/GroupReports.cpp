@@ -1,11 +1,8 @@
 #include "calllog/GroupReports.h"
+#include "platform/Memory.h"
 #include "platform/SystemError.h"
 
 #include <QFile>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -165,7 +162,7 @@ char* allocateBlock(std::size_t size) {
         std::max<std::size_t>(1, (size + LargePage - 1) / LargePage) * LargePage;
     void* block = std::aligned_alloc(LargePage, rounded);
     if (block)
-        madvise(block, rounded, MADV_HUGEPAGE);
+        platform::preferLargePages(block, rounded);
 #else
     void* block = std::malloc(std::max<std::size_t>(1, size));
 #endif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace platform {
 
 // The process's allocator set for large record sets, once at start, before anything is loaded:
@@ -9,5 +11,10 @@ namespace platform {
 // when freed, so that a listing closed gives its memory back. Nothing where the allocator is
 // not the GNU one.
 void tuneAllocator();
+
+// Asks for 2 MB pages over the whole 2 MB pages inside [data, data + size), for a large buffer
+// filled at once: it then takes a few page faults instead of one every 4 kB (each costly, the
+// more so in a virtual machine). Nothing where the system has no such advice.
+void preferLargePages(void* data, std::size_t size);
 
 } // namespace platform
