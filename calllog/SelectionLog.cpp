@@ -14,21 +14,6 @@ const QString NavigationSelect =
     QStringLiteral("SELECT * FROM Comm ORDER BY Num ASC,Idx ASC,Noms ASC");
 const QString LineSelect = QStringLiteral("SELECT * FROM Comm WHERE Idx = ?");
 
-QString text(const storage::Recordset& set, int position) {
-    const QVariant value = set.field(position);
-    return value.isNull() ? QString() : value.toString();
-}
-
-// The first fields of the current record, Idx first: a line needs no more than four.
-common::Comm leadingFields(const storage::Recordset& set, int fields) {
-    common::Comm call;
-    call.Idx = set.field(0).toLongLong();
-    QString* const texts[] = {&call.Num, &call.Noms, &call.Dates};
-    for (int position = 1; position < fields; ++position)
-        *texts[position - 1] = text(set, position);
-    return call;
-}
-
 QString nameLine(const common::Comm& call) {
     return call.Noms + QStringLiteral("  ") + call.Num;
 }
@@ -115,7 +100,8 @@ int SelectionLog::fillLines(CallLines& lines, QString& error) {
     int listed = 0;
     try {
         for (RsSelection.moveFirst(); !RsSelection.eof(); RsSelection.moveNext()) {
-            const common::Comm call = leadingFields(RsSelection, 3);
+            // A line needs no more than Idx, Num and Noms.
+            const common::Comm call = common::commFromRecord(RsSelection, 3);
             lines.append(call.Idx, selectionLine(call));
         }
         listed = RsSelection.recordCount();
@@ -227,7 +213,7 @@ int SelectionLog::fillFound(const SearchKind& kind, CallLines& lines) {
     try {
         for (RsComm.moveFirst(); !RsComm.eof(); RsComm.moveNext()) {
             try {
-                const common::Comm call = leadingFields(RsComm, 4);
+                const common::Comm call = common::commFromRecord(RsComm, 4);
                 lines.append(call.Idx, kind.line(call));
             } catch (const storage::EngineError& error) {
                 // A call deleted meanwhile through another handle is left out.

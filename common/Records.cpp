@@ -2,6 +2,8 @@
 
 #include "storage/Database.h"
 
+#include <algorithm>
+
 namespace common {
 
 namespace {
@@ -13,17 +15,14 @@ QString text(const storage::Recordset& record, int position) {
 
 } // namespace
 
-Comm commFromRecord(const storage::Recordset& record) {
+Comm commFromRecord(const storage::Recordset& record, int fields) {
     Comm call;
     call.Idx = record.field(0).toLongLong();
-    call.Num = text(record, 1);
-    call.Noms = text(record, 2);
-    call.Dates = text(record, 3);
-    call.Heures = text(record, 4);
-    call.Durees = text(record, 5);
-    // The listings' sets stop at Durees.
-    if (record.fieldCount() > 6)
-        call.Tarifs = text(record, 6);
+    QString* const texts[] = {&call.Num,    &call.Noms,   &call.Dates,
+                              &call.Heures, &call.Durees, &call.Tarifs};
+    const int read = std::min(fields, record.fieldCount());
+    for (int position = 1; position < read; ++position)
+        *texts[position - 1] = text(record, position);
     return call;
 }
 

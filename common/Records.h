@@ -28,9 +28,10 @@ struct Agenda {
     QString Noms;
 };
 
-// The current record of a set over the fields of Comm in their order, read by position; a set
-// that stops before Tarifs leaves it without a value.
-Comm commFromRecord(const storage::Recordset& record);
+// The current record of a set over the fields of Comm in their order, read by position: its
+// first `fields` (at most those the set has). A field not read, such as Tarifs for a set that
+// stops before it, is left without a value.
+Comm commFromRecord(const storage::Recordset& record, int fields = 7);
 // The current record of a set over Num and Noms, in that order, read by position.
 Agenda agendaFromRecord(const storage::Recordset& record);
 
