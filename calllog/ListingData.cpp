@@ -202,19 +202,8 @@ void ListingData::load(const QString& callLogPath) {
 std::optional<common::Comm> ListingData::recordAt(int line) const {
     if (!database_ || line < 0 || line >= count())
         return std::nullopt;
-    try {
-        storage::Recordset set =
-            database_->openDynaset(QStringLiteral("Select * From Comm where Idx=?"),
-                                   {QVariant(qlonglong(lines_.idxAt(line)))});
-        if (set.eof())
-            return std::nullopt;
-        return common::commFromRecord(set);
-    } catch (const storage::EngineError& error) {
-        // Deleted between the query and the read: gone all the same.
-        if (error.number() == storage::EngineError::NoCurrentRecord)
-            return std::nullopt;
-        throw;
-    }
+    return common::readCall(*database_, QStringLiteral("Select * From Comm where Idx=?"),
+                            lines_.idxAt(line));
 }
 
 void ListingData::close() {

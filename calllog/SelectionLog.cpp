@@ -115,15 +115,12 @@ int SelectionLog::fillLines(CallLines& lines, QString& error) {
 
 LineRead SelectionLog::readLine(qint64 idx, common::Comm& call, QString& error) {
     try {
-        storage::Recordset line = database_->openDynaset(LineSelect, {idx});
-        if (line.recordCount() == 0)
+        const std::optional<common::Comm> read = common::readCall(*database_, LineSelect, idx);
+        if (!read)
             return LineRead::Gone;
-        call = common::commFromRecord(line);
+        call = *read;
         return LineRead::Found;
     } catch (const storage::EngineError& e) {
-        // Deleted through another handle between the query and the reading.
-        if (e.number() == storage::EngineError::NoCurrentRecord)
-            return LineRead::Gone;
         error = failure(e);
         return LineRead::Failed;
     }

@@ -26,6 +26,19 @@ Comm commFromRecord(const storage::Recordset& record, int fields) {
     return call;
 }
 
+std::optional<Comm> readCall(storage::Database& database, const QString& select, qint64 idx) {
+    try {
+        const storage::Recordset set = database.openDynaset(select, {QVariant(qlonglong(idx))});
+        if (set.eof())
+            return std::nullopt;
+        return commFromRecord(set);
+    } catch (const storage::EngineError& error) {
+        if (error.number() == storage::EngineError::NoCurrentRecord)
+            return std::nullopt;
+        throw;
+    }
+}
+
 Agenda agendaFromRecord(const storage::Recordset& record) {
     return Agenda{text(record, 0), text(record, 1)};
 }
