@@ -8,6 +8,7 @@
 #endif
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace platform {
@@ -16,6 +17,19 @@ void tuneAllocator() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 8 << 20);
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#if defined(__linux__)
+    // The heap grows HeapStep at a time and keeps as much free; its first step, grown here while
+    // the heap is still small, is asked in large pages.
+    constexpr std::size_t HeapStep = std::size_t(32) << 20;
+    mallopt(M_TOP_PAD, int(HeapStep));
+    char* const before = static_cast<char*>(sbrk(0));
+    // Through a volatile pointer: a block allocated and freed unused may be left out.
+    void* volatile grown = std::malloc(std::size_t(1) << 20);
+    char* const after = static_cast<char*>(sbrk(0));
+    std::free(grown);
+    if (before != reinterpret_cast<char*>(-1) && after > before)
+        preferLargePages(before, std::size_t(after - before));
+#endif
 #endif
 }
 

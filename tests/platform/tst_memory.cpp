@@ -1,7 +1,9 @@
 // The allocator settings: blocks of a few megabytes come from the process's heap, to be reused
-// once freed; larger ones still have their own mapping, handed back when freed.
+// once freed, and the heap is asked in large pages; blocks larger than its room still have their
+// own mapping, handed back when freed.
 #include "platform/Memory.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <cstdlib>
@@ -13,7 +15,7 @@ class MemoryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void mappedOnlyAboveEightMegabytes() {
+    void largeBlocksMappedApart() {
 #if !defined(__GLIBC__)
         QSKIP("the settings are for the GNU allocator");
 #else
@@ -28,7 +30,31 @@ private slots:
         };
         const std::size_t before = mallinfo2().hblkhd;
         QCOMPARE(mappedWith(std::size_t(4) << 20), before);
-        QVERIFY(mappedWith(std::size_t(16) << 20) >= before + (std::size_t(16) << 20));
+        QVERIFY(mappedWith(std::size_t(64) << 20) >= before + (std::size_t(64) << 20));
+#endif
+    }
+
+    void heapAskedInLargePages() {
+#if !defined(__GLIBC__) || !defined(__linux__)
+        QSKIP("the settings are for the GNU allocator on Linux");
+#else
+        QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        if (!mode.open(QIODevice::ReadOnly) || mode.readAll().contains("[never]"))
+            QSKIP("the system gives no large pages");
+        platform::tuneAllocator();
+        // Each mapping of the heap, and whether large pages may back it.
+        QFile maps(QStringLiteral("/proc/self/smaps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        bool inHeap = false;
+        bool eligible = false;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const QByteArray first = line.left(line.indexOf(' '));
+            if (first.contains('-')) // a mapping's own line: its addresses, then its name
+                inHeap = line.endsWith("[heap]");
+            else if (inHeap && first == "THPeligible:")
+                eligible = eligible || line.trimmed().endsWith('1');
+        }
+        QVERIFY(eligible);
 #endif
     }
 };
