@@ -1,8 +1,11 @@
 #include "calling/Directory.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace calling {
@@ -11,6 +14,22 @@ namespace {
 
 // One set, read once: its names fill the list and its keys lead the lines to their records.
 const QString OrderedSelect = QStringLiteral("SELECT Num, Noms FROM Agenda ORDER BY Noms ASC");
+
+// Whether the file is a database already in the write-ahead journal: a reading on another thread
+// then takes no lock that the start-up's own check of the file could meet.
+bool inWriteAheadMode(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The header's read and write versions, both 2 for the write-ahead journal.
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayLiteral("SQLite format 3")) &&
+           header[18] == 2 && header[19] == 2;
+}
+
+// The read-ahead under way, if any.
+std::mutex readAheadMutex;
+DirectoryReadAhead* readAhead = nullptr;
 
 storage::EngineError noCurrentRecord() {
     return storage::EngineError(storage::EngineError::NoCurrentRecord,
@@ -25,21 +44,30 @@ Directory::Directory(QString path)
     : path_(std::move(path)) {}
 
 Directory::~Directory() = default;
+Directory::Directory(Directory&&) noexcept = default;
+Directory& Directory::operator=(Directory&&) noexcept = default;
 
 DirectoryError Directory::reload() {
+    if (std::unique_ptr<Directory> read = DirectoryReadAhead::take(path_)) {
+        *this = std::move(*read);
+        return {};
+    }
+    return readFile();
+}
+
+DirectoryError Directory::readFile() {
     close();
     try {
         auto database = storage::Database::open(path_);
         storage::Recordset set = database->openDynaset(OrderedSelect);
-        lines_.reserve(std::size_t(set.recordCount()));
-        // Room for typical texts at once (a name and a number take about 35 bytes): growing
-        // the buffer would copy it again and again.
-        texts_.reserve(std::size_t(set.recordCount()) * 48);
-        while (!set.eof()) {
-            const Text number = keep(set.fieldUtf8(0));
-            lines_.push_back({set.currentKey(), keep(set.fieldUtf8(1)), number});
-            set.moveNext();
-        }
+        read_ = set.openingRead();
+        if (!read_) // only a set opened inside a transaction reads without keeping what it read
+            throw storage::EngineError(storage::EngineError::Other,
+                                       QStringLiteral("Le répertoire n'a pas pu être lu d'un "
+                                                      "seul tenant."));
+        lines_.resize(std::size_t(read_->count()));
+        for (int i = 0; i < read_->count(); ++i)
+            lines_[std::size_t(i)] = {read_->key(i), i, -1};
         if (!lines_.empty())
             set.moveFirst();
         database_ = std::move(database);
@@ -65,7 +93,8 @@ void Directory::close() {
     set_.close();
     database_.reset();
     lines_.clear();
-    texts_.clear();
+    read_.reset();
+    own_.clear();
     order_.clear();
     positionOfLine_.clear();
     where_ = Where::Nowhere;
@@ -84,8 +113,7 @@ int Directory::count() const {
 std::optional<common::Agenda> Directory::current() const {
     if (!isOpen() || where_ != Where::On)
         return std::nullopt;
-    const Line& line = lines_[std::size_t(order_[std::size_t(position_)])];
-    return common::Agenda{text(line.number), text(line.name)};
+    return record(lines_[std::size_t(order_[std::size_t(position_)])]);
 }
 
 int Directory::currentLine() const {
@@ -101,6 +129,16 @@ DirectoryError Directory::closedError() const {
         return openError_;
     return storage::EngineError(storage::EngineError::Closed,
                                 QStringLiteral("Le répertoire n'est pas ouvert."));
+}
+
+common::Agenda Directory::record(const Line& line) const {
+    if (line.read < 0)
+        return own_[std::size_t(line.own)];
+    const auto text = [&](int field) {
+        const QByteArrayView utf8 = read_->fieldUtf8(line.read, field);
+        return utf8.isNull() ? QString() : QString::fromUtf8(utf8);
+    };
+    return common::Agenda{text(0), text(1)};
 }
 
 // ---- Moves ----------------------------------------------------------------------------------
@@ -199,8 +237,8 @@ DirectoryError Directory::add(const common::Agenda& record) {
         return error;
     }
     const int line = lineCount();
-    const Text number = keep(record.Num);
-    lines_.push_back({key, keep(record.Noms), number});
+    own_.push_back(record);
+    lines_.push_back({key, -1, int(own_.size()) - 1});
     positionOfLine_.push_back(count());
     order_.push_back(line);
     position_ = count() - 1;
@@ -231,10 +269,14 @@ DirectoryError Directory::modify(const common::Agenda& record) {
             set_.update();
         }))
         return error;
-    // The old texts stay in texts_ until the next reload: a rename is rare.
     Line& line = lines_[std::size_t(order_[std::size_t(position_)])];
-    line.name = keep(record.Noms);
-    line.number = keep(record.Num);
+    if (line.own >= 0) {
+        own_[std::size_t(line.own)] = record;
+        return {};
+    }
+    own_.push_back(record);
+    line.read = -1;
+    line.own = int(own_.size()) - 1;
     return {};
 }
 
@@ -251,25 +293,39 @@ DirectoryError Directory::remove() {
     return {};
 }
 
+// ---- DirectoryReadAhead ---------------------------------------------------------------------
+
+DirectoryReadAhead::DirectoryReadAhead(QString path)
+    : path_(std::move(path)) {
+    if (!inWriteAheadMode(path_))
+        return;
+    reading_ = std::async(std::launch::async, [path = path_] {
+        auto directory = std::make_unique<Directory>(path);
+        return directory->readFile() ? nullptr : std::move(directory);
+    });
+    const std::lock_guard lock(readAheadMutex);
+    if (!readAhead)
+        readAhead = this;
+}
+
+DirectoryReadAhead::~DirectoryReadAhead() {
+    {
+        const std::lock_guard lock(readAheadMutex);
+        if (readAhead == this)
+            readAhead = nullptr;
+    }
+    if (reading_.valid())
+        reading_.wait();
+}
+
+std::unique_ptr<Directory> DirectoryReadAhead::take(const QString& path) {
+    const std::lock_guard lock(readAheadMutex);
+    if (!readAhead || readAhead->path_ != path || !readAhead->reading_.valid())
+        return nullptr;
+    return readAhead->reading_.get();
+}
+
 // ---- DirectoryLines -------------------------------------------------------------------------
-
-Directory::Text Directory::keep(QByteArrayView utf8) {
-    if (utf8.isNull())
-        return {};
-    const Text text{std::uint32_t(texts_.size()), std::int32_t(utf8.size())};
-    texts_.append(utf8.data(), std::size_t(utf8.size()));
-    return text;
-}
-
-Directory::Text Directory::keep(const QString& text) {
-    return text.isNull() ? Text{} : keep(QByteArrayView(text.toUtf8()));
-}
-
-QString Directory::text(Text text) const {
-    if (text.size < 0)
-        return {};
-    return QString::fromUtf8(texts_.data() + text.at, text.size);
-}
 
 DirectoryLines::DirectoryLines(const Directory& directory, QObject* parent)
     : QAbstractListModel(parent)

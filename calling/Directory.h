@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,10 +33,13 @@ public:
     ~Directory();
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
+    Directory(Directory&&) noexcept;
+    Directory& operator=(Directory&&) noexcept;
 
     // Opens the file again, replacing the handle held, and reads it in name order: one line per
     // correspondent, the first one current. When the file cannot be read the directory stays
     // closed and empty, and each later command returns that same error until a reload succeeds.
+    // What a DirectoryReadAhead of the same file read is taken instead, once.
     [[nodiscard]] DirectoryError reload();
     // Releases the handle and the ordered set.
     void close();
@@ -46,7 +50,7 @@ public:
     int count() const;
 
     int lineCount() const { return int(lines_.size()); }
-    QString lineText(int line) const { return text(lines_[std::size_t(line)].name); }
+    QString lineText(int line) const { return record(lines_[std::size_t(line)]).Noms; }
 
     // The current record, or nothing when the set stands on none (an empty directory, just after
     // a deletion). A field without a value is a null QString.
@@ -78,20 +82,19 @@ public:
     [[nodiscard]] DirectoryError remove();
 
 private:
-    // A text of a line, kept in texts_ as UTF-8: a directory of 100,000 lines then costs no
-    // string of its own per line, and a line's text is made only when it is shown.
-    struct Text {
-        std::uint32_t at = 0;
-        std::int32_t size = -1; // -1: no value
-    };
+    friend class DirectoryReadAhead;
+    DirectoryError readFile();
+
+    // A line's texts are those the set's opening read, kept by the set's engine without a copy,
+    // until the line's record is changed or added here: a directory of 100,000 lines then costs
+    // no string of its own per line, and a line's text is made only when it is shown.
     struct Line {
-        qint64 key = 0; // the record's key in the file
-        Text name;      // the line's text, the record's name while it exists
-        Text number;
+        qint64 key = 0;         // the record's key in the file
+        std::int32_t read = -1; // its place in the opening read while its texts are those read
+        std::int32_t own = -1;  // else its record in own_
     };
-    Text keep(QByteArrayView utf8);
-    Text keep(const QString& text);
-    QString text(Text text) const;
+    // The line's name (its text, the record's name while it exists) and number.
+    common::Agenda record(const Line& line) const;
     enum class Where { Nowhere, On, Gap };
 
     DirectoryError closedError() const;
@@ -109,13 +112,36 @@ private:
     storage::Recordset set_;
     DirectoryError openError_;
 
-    std::vector<Line> lines_;         // the list's lines, in the order they were added
-    std::string texts_;               // their texts
+    std::vector<Line> lines_; // the list's lines, in the order they were added
+    std::shared_ptr<const storage::OpeningRead> read_;
+    std::vector<common::Agenda> own_; // the records changed or added since the reload
     std::vector<int> order_;          // the set: the line of each record, in the set's order
     std::vector<int> positionOfLine_; // a line's place in order_; -1 once its record is deleted
     Where where_ = Where::Nowhere;
     int position_ = 0;     // the current record's place in order_, or the gap a deletion left
     int setPosition_ = -1; // where the engine's set stands, -1 when not known
+};
+
+// Reads a directory file on a thread of its own while the program starts, so that the first
+// reload of a Directory of that file, the directory window's, finds it read. One at a time; a
+// file whose journal is not yet the write-ahead one is left for that reload, which switches it.
+class DirectoryReadAhead {
+public:
+    explicit DirectoryReadAhead(QString path);
+    // Waits for the reading; what was not taken is dropped.
+    ~DirectoryReadAhead();
+    DirectoryReadAhead(const DirectoryReadAhead&) = delete;
+    DirectoryReadAhead& operator=(const DirectoryReadAhead&) = delete;
+
+private:
+    friend class Directory;
+    // What the reading under way found in that file, once it is done; nothing when there is no
+    // reading of that file, when it failed (the reload then meets the error itself) or when it
+    // was taken already.
+    static std::unique_ptr<Directory> take(const QString& path);
+
+    QString path_;
+    std::future<std::unique_ptr<Directory>> reading_;
 };
 
 // The name list's model: one row per line of the directory, its name as the text.

@@ -17,6 +17,9 @@ void tuneAllocator() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 8 << 20);
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    // One heap for every thread: a thread that reads a large record set allocates in the heap's
+    // large pages rather than in fresh pages of a heap of its own.
+    mallopt(M_ARENA_MAX, 1);
 #if defined(__linux__)
     // The heap grows HeapStep at a time and keeps as much free; its first step, grown here while
     // the heap is still small, is asked in large pages.

@@ -39,6 +39,16 @@ void countWrite() {
     writeGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
+// A text field of a copied record; null when it has no value or holds no text.
+QByteArrayView copiedText(const RowCopy& rows, const std::vector<qint64>& keys,
+                          std::size_t position, int field) {
+    const engine::SortValue value =
+        RowCopy::decode(RowCopy::fieldAt(rows.records[position], field), keys[position]);
+    if (value.type != engine::SortValue::Type::Text)
+        return {};
+    return QByteArrayView(value.bytes.data(), qsizetype(value.bytes.size()));
+}
+
 // The record set's state, or the error of a set closed or never opened.
 template <typename Impl> Impl& opened(const std::unique_ptr<Impl>& d) {
     if (!d)
@@ -72,7 +82,7 @@ struct Recordset::Impl {
     // The fields copied by the opening scan, used while the file is known unchanged since: no
     // write through this process, and the file's data version the same (checked again after
     // the window's freshness at the latest).
-    std::unique_ptr<RowCopy> copy;
+    std::shared_ptr<RowCopy> copy;
     quint64 copyGeneration = 0;
     qint64 copyDataVersion = 0;
     std::chrono::steady_clock::time_point copyChecked;
@@ -219,13 +229,8 @@ struct Recordset::Impl {
             return QByteArrayView(textRead.constData(), textRead.size());
         }
         current();
-        if (copyUsable()) {
-            const engine::SortValue value =
-                RowCopy::decode(RowCopy::fieldAt(copy->records[position], index), keys[position]);
-            if (value.type != engine::SortValue::Type::Text)
-                return {};
-            return QByteArrayView(value.bytes.data(), qsizetype(value.bytes.size()));
-        }
+        if (copyUsable())
+            return copiedText(*copy, keys, position, index);
         const engine::Cell& cell = storedRecord()[index];
         if (cell.type != SQLITE_TEXT)
             return {};
@@ -552,6 +557,20 @@ void Recordset::remove() {
 
 qint64 Recordset::currentKey() const {
     return opened(d).current();
+}
+
+std::shared_ptr<const OpeningRead> Recordset::openingRead() const {
+    const Impl& impl = opened(d);
+    if (!impl.copy)
+        return nullptr;
+    auto read = std::make_shared<OpeningRead>();
+    read->rows_ = impl.copy;
+    read->keys_ = impl.keys;
+    return read;
+}
+
+QByteArrayView OpeningRead::fieldUtf8(int position, int field) const {
+    return copiedText(*rows_, keys_, std::size_t(position), field);
 }
 
 } // namespace storage

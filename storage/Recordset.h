@@ -5,14 +5,32 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace storage {
 
 class Database;
 
 namespace engine {
+class RowCopy;
 struct SetRequest;
-}
+} // namespace engine
+
+// The records of a set as its opening read them, in the set's order then. It stays as it is,
+// whatever the set or the file become since, for as long as it is held.
+class OpeningRead {
+public:
+    int count() const { return int(keys_.size()); }
+    qint64 key(int position) const { return keys_[std::size_t(position)]; }
+    // A text field of the record at that position, as UTF-8; null when the field has no value
+    // or holds no text.
+    QByteArrayView fieldUtf8(int position, int field) const;
+
+private:
+    friend class Recordset;
+    std::shared_ptr<const engine::RowCopy> rows_;
+    std::vector<qint64> keys_;
+};
 
 // A record set: keys in query order, fields read when asked so that what another handle stored
 // shows (at once for a handle of this program, within 50 ms for another process); a record
@@ -66,6 +84,11 @@ public:
 
     // The Idx (or rowid) of the current record.
     qint64 currentKey() const;
+
+    // The records as the opening read them, to keep without a copy of their fields. Null for a
+    // table, for a set opened inside a write transaction of its handle (it reads each record
+    // from the file), and once a record was written through the set.
+    std::shared_ptr<const OpeningRead> openingRead() const;
 
 private:
     friend class Database;

@@ -1,14 +1,18 @@
 // The allocator settings: blocks of a few megabytes come from the process's heap, to be reused
-// once freed, and the heap is asked in large pages; blocks larger than its room still have their
-// own mapping, handed back when freed.
+// once freed, whatever the thread, and the heap is asked in large pages; blocks larger than its
+// room still have their own mapping, handed back when freed.
 #include "platform/Memory.h"
 
 #include <QFile>
 #include <QTest>
 
 #include <cstdlib>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <unistd.h>
 #endif
 
 class MemoryTest : public QObject {
@@ -31,6 +35,21 @@ private slots:
         const std::size_t before = mallinfo2().hblkhd;
         QCOMPARE(mappedWith(std::size_t(4) << 20), before);
         QVERIFY(mappedWith(std::size_t(64) << 20) >= before + (std::size_t(64) << 20));
+#endif
+    }
+
+    void otherThreadsAllocateInTheHeap() {
+#if !defined(__GLIBC__) || !defined(__linux__)
+        QSKIP("the settings are for the GNU allocator on Linux");
+#else
+        platform::tuneAllocator();
+        // A heap of another thread's own would be mapped apart, far above the process's heap.
+        char* block = nullptr;
+        std::thread([&] { block = static_cast<char*>(std::malloc(64 * 1024)); }).join();
+        QVERIFY(block);
+        const bool inHeap = block < static_cast<char*>(sbrk(0));
+        std::free(block);
+        QVERIFY(inHeap);
 #endif
     }
 
