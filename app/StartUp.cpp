@@ -3,7 +3,6 @@
 #include "app/Menu.h"
 #include "app/WaitForm.h"
 #include "calling/CallReport.h"
-#include "calling/Directory.h"
 #include "common/MessageText.h"
 #include "platform/Services.h"
 #include "platform/SystemError.h"
@@ -192,9 +191,6 @@ void reparerRapports(platform::Services& services) {
 }
 
 std::unique_ptr<Menu> demarrer(platform::Services& services, const QString& executableName) {
-    // A large directory is read while the splash shows and the files are checked.
-    const calling::DirectoryReadAhead directoryAhead(
-        storage::directoryPath(services.programFolder));
     auto splash = std::make_unique<WaitForm>();
     splash->sizeAndCentre();
     // The message line separator is the constant common::SautLigne.

@@ -1,7 +1,9 @@
 #include "app/Menu.h"
 #include "app/StartUp.h"
+#include "calling/Directory.h"
 #include "platform/Memory.h"
 #include "platform/Services.h"
+#include "storage/Paths.h"
 #include "ui/Look.h"
 
 #include <QApplication>
@@ -15,6 +17,13 @@
 #include <cstdlib>
 
 namespace {
+
+// The program's folder before the application object tells it: where the system's link to the
+// running executable leads. Empty where there is no such link.
+QString executableFolder() {
+    const QFileInfo link(QStringLiteral("/proc/self/exe"));
+    return link.isSymLink() ? QFileInfo(link.canonicalFilePath()).absolutePath() : QString();
+}
 
 class ExitOnShown : public QObject {
 public:
@@ -46,6 +55,11 @@ int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     platform::tuneAllocator();
+    // A large directory is read from the start, while the application object, the splash and
+    // the start-up's checks are made; the directory window takes it.
+    const QString folder = executableFolder();
+    const calling::DirectoryReadAhead directoryAhead(
+        folder.isEmpty() ? QString() : storage::directoryPath(folder));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calvora"));
 

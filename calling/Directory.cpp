@@ -1,6 +1,7 @@
 #include "calling/Directory.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
@@ -49,7 +50,10 @@ Directory& Directory::operator=(Directory&&) noexcept = default;
 
 DirectoryError Directory::reload() {
     if (std::unique_ptr<Directory> read = DirectoryReadAhead::take(path_)) {
+        // The same file, perhaps named otherwise: the name this directory was given stays.
+        QString path = std::move(path_);
         *this = std::move(*read);
+        path_ = std::move(path);
         return {};
     }
     return readFile();
@@ -295,11 +299,11 @@ DirectoryError Directory::remove() {
 
 // ---- DirectoryReadAhead ---------------------------------------------------------------------
 
-DirectoryReadAhead::DirectoryReadAhead(QString path)
-    : path_(std::move(path)) {
-    if (!inWriteAheadMode(path_))
+DirectoryReadAhead::DirectoryReadAhead(const QString& path, qint64 smallest)
+    : file_(QFileInfo(path).canonicalFilePath()) {
+    if (file_.isEmpty() || QFileInfo(file_).size() < smallest || !inWriteAheadMode(file_))
         return;
-    reading_ = std::async(std::launch::async, [path = path_] {
+    reading_ = std::async(std::launch::async, [path] {
         auto directory = std::make_unique<Directory>(path);
         return directory->readFile() ? nullptr : std::move(directory);
     });
@@ -320,7 +324,8 @@ DirectoryReadAhead::~DirectoryReadAhead() {
 
 std::unique_ptr<Directory> DirectoryReadAhead::take(const QString& path) {
     const std::lock_guard lock(readAheadMutex);
-    if (!readAhead || readAhead->path_ != path || !readAhead->reading_.valid())
+    if (!readAhead || !readAhead->reading_.valid() ||
+        readAhead->file_ != QFileInfo(path).canonicalFilePath())
         return nullptr;
     return readAhead->reading_.get();
 }

@@ -122,12 +122,16 @@ private:
     int setPosition_ = -1; // where the engine's set stands, -1 when not known
 };
 
-// Reads a directory file on a thread of its own while the program starts, so that the first
-// reload of a Directory of that file, the directory window's, finds it read. One at a time; a
-// file whose journal is not yet the write-ahead one is left for that reload, which switches it.
+// Reads a large directory file on a thread of its own while the program starts, so that the
+// first reload of a Directory of that file, the directory window's, finds it read. One at a
+// time. A file smaller than `smallest` bytes is left for that reload (it reads quickly), and so
+// is a file whose journal is not yet the write-ahead one (the reload switches it).
 class DirectoryReadAhead {
 public:
-    explicit DirectoryReadAhead(QString path);
+    // About 15,000 correspondents, read in a few milliseconds.
+    static constexpr qint64 LargeFile = qint64(1) << 20;
+
+    explicit DirectoryReadAhead(const QString& path, qint64 smallest = LargeFile);
     // Waits for the reading; what was not taken is dropped.
     ~DirectoryReadAhead();
     DirectoryReadAhead(const DirectoryReadAhead&) = delete;
@@ -140,7 +144,8 @@ private:
     // was taken already.
     static std::unique_ptr<Directory> take(const QString& path);
 
-    QString path_;
+    QString file_; // the file's canonical path
+
     std::future<std::unique_ptr<Directory>> reading_;
 };
 

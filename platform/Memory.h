@@ -5,12 +5,14 @@
 namespace platform {
 
 // The process's allocator set for large record sets, once at start, before anything is loaded:
-// the heap grows 32 MB at a time and keeps up to 32 MB free, so that blocks of a few megabytes,
-// freed and allocated again and again while a large directory loads, reuse pages already
-// touched (fresh pages are most of such a load's time); its first 32 MB are asked in 2 MB pages,
-// as preferLargePages does, and every thread allocates there. Blocks over 8 MB that do not fit in
-// that room, a large log's arrays, still go back to the system when freed, so that a listing closed
-// gives its memory back. Nothing where the allocator is not the GNU one.
+// - the heap grows 32 MB at a time and keeps up to 32 MB free, so that blocks of a few megabytes,
+//   freed and allocated again and again while a large directory loads, reuse pages already
+//   touched (fresh pages are most of such a load's time);
+// - its first 32 MB are asked in 2 MB pages, as preferLargePages does;
+// - every thread allocates in that one heap;
+// - blocks over 8 MB that do not fit in its room, a large log's arrays, still go back to the
+//   system when freed, so that a listing closed gives its memory back.
+// Nothing where the allocator is not the GNU one.
 void tuneAllocator();
 
 // Asks for 2 MB pages over the whole 2 MB pages inside [data, data + size), for a large buffer

@@ -87,7 +87,8 @@ public:
 
     // The records as the opening read them, to keep without a copy of their fields. Null for a
     // table, for a set opened inside a write transaction of its handle (it reads each record
-    // from the file), and once a record was written through the set.
+    // from the file), and once the set reads the file again (after a write through it, or a
+    // change by another process).
     std::shared_ptr<const OpeningRead> openingRead() const;
 
 private:

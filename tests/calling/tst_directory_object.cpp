@@ -18,6 +18,13 @@ namespace {
 // Stored in this order; in name order they read Bernard, Dupont, Martin.
 const QList<Correspondent> Three{{"Martin", "01"}, {"Dupont", "02"}, {"Bernard", "03"}};
 
+QStringList linesOf(const Directory& directory) {
+    QStringList found;
+    for (int line = 0; line < directory.lineCount(); ++line)
+        found << directory.lineText(line);
+    return found;
+}
+
 // A directory read from a folder of its own.
 struct Opened {
     explicit Opened(const QList<Correspondent>& correspondents = Three)
@@ -28,12 +35,7 @@ struct Opened {
             qFatal("%s", qPrintable(error->message()));
     }
 
-    QStringList lines() const {
-        QStringList found;
-        for (int line = 0; line < directory.lineCount(); ++line)
-            found << directory.lineText(line);
-        return found;
-    }
+    QStringList lines() const { return linesOf(directory); }
     Correspondent current() const {
         const std::optional<common::Agenda> record = directory.current();
         return record ? Correspondent{record->Noms, record->Num} : Correspondent{};
@@ -343,8 +345,9 @@ void DirectoryObject::readAheadServesTheFirstReloadOnly() {
     QFETCH(bool, present);
     testing::DirectoryFolder folder(Three, present);
     testing::DirectoryFolder other(QList<Correspondent>{{"Autre", "09"}});
-    const calling::DirectoryReadAhead ahead(sameFile ? folder.directoryFile()
-                                                     : other.directoryFile());
+    // Whatever its size, the file is read ahead.
+    const calling::DirectoryReadAhead ahead(
+        sameFile ? folder.directoryFile() : other.directoryFile(), 0);
     Directory directory(folder.directoryFile());
     const DirectoryError opening = directory.reload();
     if (!present) {
@@ -353,18 +356,12 @@ void DirectoryObject::readAheadServesTheFirstReloadOnly() {
         return;
     }
     QVERIFY(!opening);
-    auto lines = [&] {
-        QStringList found;
-        for (int line = 0; line < directory.lineCount(); ++line)
-            found << directory.lineText(line);
-        return found;
-    };
-    QCOMPARE(lines(), QStringList({"Bernard", "Dupont", "Martin"}));
+    QCOMPARE(linesOf(directory), QStringList({"Bernard", "Dupont", "Martin"}));
     QCOMPARE(directory.current()->Noms, QStringLiteral("Bernard"));
     QVERIFY(!directory.selectLine(1));
     QVERIFY(!directory.modify({"02", "Durand"}));
     QVERIFY(!directory.add({"04", "Aaron"}));
-    QCOMPARE(lines(), QStringList({"Bernard", "Durand", "Martin", "Aaron"}));
+    QCOMPARE(linesOf(directory), QStringList({"Bernard", "Durand", "Martin", "Aaron"}));
     QCOMPARE(folder.stored(),
              (QList<Correspondent>{
                  {"Martin", "01"}, {"Durand", "02"}, {"Bernard", "03"}, {"Aaron", "04"}}));
@@ -378,7 +375,7 @@ void DirectoryObject::readAheadServesTheFirstReloadOnly() {
         table.update();
     }
     QVERIFY(!directory.reload());
-    QCOMPARE(lines(), QStringList({"Aaron", "Bernard", "Durand", "Martin", "Zoé"}));
+    QCOMPARE(linesOf(directory), QStringList({"Aaron", "Bernard", "Durand", "Martin", "Zoé"}));
 }
 
 QTEST_MAIN(DirectoryObject)
