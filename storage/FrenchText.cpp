@@ -259,6 +259,10 @@ bool matchWildcards(const Str& pattern, const Str& text, Fold fold) {
 
 } // namespace
 
+void prepareOrder() {
+    latinLetters(); // with the ASCII weights and this thread's collator
+}
+
 bool isAscii(std::string_view text) {
     for (char ch : text)
         if (static_cast<unsigned char>(ch) >= 0x80)

@@ -19,6 +19,10 @@ int compare(const QString& a, const QString& b);
 
 bool isAscii(std::string_view text);
 
+// Builds the order's tables now rather than at the first comparison that needs them, once per
+// process: a large ranking may have them built on another core while its texts are read.
+void prepareOrder();
+
 // The dense ranks of distinct texts in the French order: rank[i] for texts[i], from 0, equal
 // ranks for texts the order holds equal. Returns the number of ranks through rankCount.
 std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view>& texts,

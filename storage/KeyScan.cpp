@@ -1,6 +1,8 @@
 #include "storage/KeyScan.h"
 
 #include "storage/EngineError.h"
+#include "storage/FrenchText.h"
+#include "storage/ParallelWork.h"
 #include "storage/RecordOrder.h"
 #include "storage/SqliteErrors.h"
 #include "storage/Statement.h"
@@ -8,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 
 namespace storage::engine {
@@ -124,6 +127,13 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
         result.rows = std::make_unique<RowCopy>();
         records.reserve(expected);
     }
+    // A large scan ordered on a text has the French order's tables built on another core while
+    // it reads (the first time in the process).
+    std::future<void> frenchTables;
+    if (sliceCount(expected) > 1 &&
+        std::any_of(order.begin(), order.end(),
+                    [&](const SortKey& key) { return table.fields[std::size_t(key.field)].text; }))
+        frenchTables = std::async(std::launch::async, french::prepareOrder);
     std::vector<bool> descending;
     for (const SortKey& key : order)
         descending.push_back(key.descending);

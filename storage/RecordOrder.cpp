@@ -324,7 +324,19 @@ std::vector<std::uint32_t> RecordOrder::positions() {
     const int placeBits = int(std::bit_width(count));
     const std::uint32_t placeMask = std::uint32_t((std::uint64_t(1) << placeBits) - 1);
     std::vector<std::uint32_t> places;
-    if (totalBits + placeBits <= 64) {
+    if (width == 1) {
+        // One field: a counting sort by its rank, the records taken in their tie order, which
+        // it keeps.
+        std::vector<std::uint32_t> starts(std::size_t(maxRanks[0]) + 2, 0);
+        for (std::size_t r = 0; r < count; ++r)
+            ++starts[std::size_t(packed(r)) + 1];
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        places.resize(count);
+        for (std::size_t t = 0; t < count; ++t) {
+            const std::uint32_t r = untie(std::uint32_t(t));
+            places[starts[std::size_t(packed(r))]++] = r;
+        }
+    } else if (totalBits + placeBits <= 64) {
         // The usual case: the ranks and the tie-break in one 64-bit number.
         places = sortedPlaces<std::uint64_t>(
             count,
