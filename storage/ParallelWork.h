@@ -13,7 +13,7 @@ namespace storage::engine {
 
 // How many slices to cut count items into: one below a size where threads pay for themselves.
 inline std::size_t sliceCount(std::size_t count) {
-    constexpr std::size_t smallest = 32768;
+    constexpr std::size_t smallest = 16384;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(count / smallest, 1, std::min<std::size_t>(cores, 4));
 }
