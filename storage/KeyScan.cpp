@@ -10,8 +10,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <future>
 #include <limits>
+#include <mutex>
+#include <optional>
 
 namespace storage::engine {
 
@@ -60,6 +64,93 @@ SortValue sortValue(sqlite3_stmt* statement, int column) {
     }
     return value;
 }
+
+// Ranks a large scan's copied records while the scan goes on: the scan hands them over in
+// batches, which a thread of its own adds to the order, in the scan's order.
+class RankingBeside {
+public:
+    RankingBeside(RecordOrder& sorter, const std::vector<int>& copiedSort)
+        : sorter_(sorter)
+        , copiedSort_(copiedSort) {
+        batch_.reserve(BatchSize);
+        ranking_ = std::async(std::launch::async, [this] { rank(); });
+    }
+    // On an early way out (the scan failed): the thread stops after its current batch.
+    ~RankingBeside() {
+        if (!ranking_.valid())
+            return;
+        close(true);
+        ranking_.wait();
+    }
+    RankingBeside(const RankingBeside&) = delete;
+    RankingBeside& operator=(const RankingBeside&) = delete;
+
+    void add(qint64 rowid, const char* record) {
+        batch_.push_back({rowid, record});
+        if (batch_.size() == BatchSize)
+            handOver();
+    }
+    // Once the scan is over: returns when every record is in the order.
+    void finish() {
+        handOver();
+        close(false);
+        ranking_.get();
+    }
+
+private:
+    static constexpr std::size_t BatchSize = 16384;
+    struct Copied {
+        qint64 rowid;
+        const char* record;
+    };
+
+    void handOver() {
+        if (batch_.empty())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            batches_.push_back(std::move(batch_));
+        }
+        ready_.notify_one();
+        batch_ = {};
+        batch_.reserve(BatchSize);
+    }
+    void close(bool abandon) {
+        {
+            const std::lock_guard lock(mutex_);
+            closed_ = true;
+            if (abandon)
+                batches_.clear();
+        }
+        ready_.notify_one();
+    }
+    void rank() {
+        for (;;) {
+            std::vector<Copied> batch;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return !batches_.empty() || closed_; });
+                if (batches_.empty())
+                    return;
+                batch = std::move(batches_.front());
+                batches_.pop_front();
+            }
+            sorter_.addAll(batch.size(), [&](std::size_t r, std::size_t k) {
+                return RowCopy::decode(RowCopy::fieldAt(batch[r].record, copiedSort_[k]),
+                                       batch[r].rowid);
+            });
+        }
+    }
+
+    RecordOrder& sorter_;
+    const std::vector<int>& copiedSort_;
+    std::vector<Copied> batch_; // the scan's, until handed over
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::vector<Copied>> batches_;
+    bool closed_ = false;
+    std::future<void> ranking_;
+};
 
 } // namespace
 
@@ -140,10 +231,14 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
     // The scan runs in rowid order, so records that tie come in the order of their keys.
     RecordOrder sorter(descending, keyDescending);
     sorter.reserve(expected);
-    // When every sort value is among the copied fields, the fields are ranked after the scan,
-    // side by side; otherwise while it runs, from the result columns.
+    // When every sort value is among the copied fields, the fields are ranked from the copy,
+    // side by side: after the scan, or beside it as it reads for a large one. Otherwise the
+    // scan ranks them itself, from the result columns.
     const bool sortAfterScan =
         std::all_of(copiedSort.begin(), copiedSort.end(), [](int place) { return place >= 0; });
+    std::optional<RankingBeside> beside;
+    if (sortAfterScan && width > 0 && sliceCount(expected) > 1)
+        beside.emplace(sorter, copiedSort);
     std::vector<SortValue> values(width);
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
@@ -154,8 +249,11 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
             record = result.rows->append(statement.get(), 1, fieldCount, keyColumns);
             records.push_back(record);
         }
-        if (sortAfterScan)
+        if (sortAfterScan) {
+            if (beside)
+                beside->add(rowid, record);
             continue;
+        }
         for (std::size_t k = 0; k < width; ++k)
             values[k] = copiedSort[k] >= 0
                             ? RowCopy::decode(RowCopy::fieldAt(record, copiedSort[k]), rowid)
@@ -165,7 +263,9 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
     if (rc != SQLITE_DONE)
         throw engineError(db, rc, path);
     statement.finalize();
-    if (sortAfterScan)
+    if (beside)
+        beside->finish();
+    else if (sortAfterScan)
         sorter.addAll(rowids.size(), [&](std::size_t r, std::size_t k) {
             return RowCopy::decode(RowCopy::fieldAt(records[r], copiedSort[k]), rowids[r]);
         });

@@ -1,7 +1,11 @@
 // Record sets over the two schemas: moves, counts, finds, edits and the engine's refusals.
 #include "storage/Database.h"
+#include "storage/FrenchText.h"
 
 #include "EngineRefusal.h"
+
+#include <algorithm>
+#include <numeric>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,6 +94,53 @@ private slots:
     void cleanup() {
         db_.reset();
         log_.reset();
+    }
+
+    // A set large enough to be ranked while it is read comes in the same order as a small one:
+    // names alike but for case and accents, ties broken by the next field, then by the key.
+    void largeSetInOrder_data() {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<bool>("byNumber"); // the number breaks ties of names
+        QTest::newRow("one field") << "SELECT Idx, Noms, Num FROM Comm ORDER BY Noms" << false;
+        QTest::newRow("two fields") << "SELECT Idx, Noms, Num FROM Comm ORDER BY Noms, Num" << true;
+    }
+
+    void largeSetInOrder() {
+        QFETCH(QString, select);
+        QFETCH(bool, byNumber);
+        const QStringList pool{"Émile", "emile", "Emile", "abel", "Zoé", "zoe", "d'Arcy", "Dupont"};
+        constexpr int Count = 40000;
+        // After the records init() stored, keys 1 to 6.
+        QStringList names;
+        QStringList numbers;
+        for (const Person& p : People) {
+            names << QString::fromUtf8(p.name);
+            numbers << QString::fromUtf8(p.number);
+        }
+        {
+            storage::WriteTransaction writing(*log_);
+            Recordset calls = log_->openTable(QStringLiteral("Comm"));
+            for (int i = 0; i < Count; ++i) {
+                names << pool[(i * 7) % pool.size()] + QString::number(i % 50);
+                numbers << QString::number((i * 7919) % 1000);
+                add(calls, {{QStringLiteral("Noms"), names.back()},
+                            {QStringLiteral("Num"), numbers.back()}});
+            }
+            writing.commit();
+        }
+        std::vector<int> expected(std::size_t(names.size()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const int byName = storage::french::compare(names[a], names[b]);
+            if (byName != 0 || !byNumber)
+                return byName < 0;
+            return storage::french::compare(numbers[a], numbers[b]) < 0;
+        });
+        Recordset set = log_->openDynaset(select);
+        QCOMPARE(set.recordCount(), names.size());
+        int place = 0;
+        for (set.moveFirst(); !set.eof(); set.moveNext(), ++place)
+            QCOMPARE(set.field(0).toInt(), expected[std::size_t(place)] + 1);
     }
 
     void opensOnFirstRecordInOrder() {
