@@ -71,7 +71,7 @@ DirectoryError Directory::readFile() {
                                                       "seul tenant."));
         lines_.resize(std::size_t(read_->count()));
         for (int i = 0; i < read_->count(); ++i)
-            lines_[std::size_t(i)] = {read_->key(i), i, -1};
+            lines_[std::size_t(i)] = {read_->key(i), -1};
         if (!lines_.empty())
             set.moveFirst();
         database_ = std::move(database);
@@ -117,7 +117,7 @@ int Directory::count() const {
 std::optional<common::Agenda> Directory::current() const {
     if (!isOpen() || where_ != Where::On)
         return std::nullopt;
-    return record(lines_[std::size_t(order_[std::size_t(position_)])]);
+    return record(order_[std::size_t(position_)]);
 }
 
 int Directory::currentLine() const {
@@ -135,11 +135,12 @@ DirectoryError Directory::closedError() const {
                                 QStringLiteral("Le répertoire n'est pas ouvert."));
 }
 
-common::Agenda Directory::record(const Line& line) const {
-    if (line.read < 0)
-        return own_[std::size_t(line.own)];
+common::Agenda Directory::record(int line) const {
+    const std::int32_t own = lines_[std::size_t(line)].own;
+    if (own >= 0)
+        return own_[std::size_t(own)];
     const auto text = [&](int field) {
-        const QByteArrayView utf8 = read_->fieldUtf8(line.read, field);
+        const QByteArrayView utf8 = read_->fieldUtf8(line, field);
         return utf8.isNull() ? QString() : QString::fromUtf8(utf8);
     };
     return common::Agenda{text(0), text(1)};
@@ -242,7 +243,7 @@ DirectoryError Directory::add(const common::Agenda& record) {
     }
     const int line = lineCount();
     own_.push_back(record);
-    lines_.push_back({key, -1, int(own_.size()) - 1});
+    lines_.push_back({key, int(own_.size()) - 1});
     positionOfLine_.push_back(count());
     order_.push_back(line);
     position_ = count() - 1;
@@ -279,7 +280,6 @@ DirectoryError Directory::modify(const common::Agenda& record) {
         return {};
     }
     own_.push_back(record);
-    line.read = -1;
     line.own = int(own_.size()) - 1;
     return {};
 }

@@ -50,7 +50,7 @@ public:
     int count() const;
 
     int lineCount() const { return int(lines_.size()); }
-    QString lineText(int line) const { return record(lines_[std::size_t(line)]).Noms; }
+    QString lineText(int line) const { return record(line).Noms; }
 
     // The current record, or nothing when the set stands on none (an empty directory, just after
     // a deletion). A field without a value is a null QString.
@@ -85,16 +85,16 @@ private:
     friend class DirectoryReadAhead;
     DirectoryError readFile();
 
-    // A line's texts are those the set's opening read, kept by the set's engine without a copy,
-    // until the line's record is changed or added here: a directory of 100,000 lines then costs
-    // no string of its own per line, and a line's text is made only when it is shown.
+    // A line read from the file has the texts of the set's opening read at its own place, kept
+    // by the set's engine without a copy, until its record is changed here; a line added here
+    // has its own: a directory of 100,000 lines then costs no string of its own per line, and a
+    // line's text is made only when it is shown.
     struct Line {
-        qint64 key = 0;         // the record's key in the file
-        std::int32_t read = -1; // its place in the opening read while its texts are those read
-        std::int32_t own = -1;  // else its record in own_
+        qint64 key = 0;        // the record's key in the file
+        std::int32_t own = -1; // its record in own_, once it has texts of its own
     };
     // The line's name (its text, the record's name while it exists) and number.
-    common::Agenda record(const Line& line) const;
+    common::Agenda record(int line) const;
     enum class Where { Nowhere, On, Gap };
 
     DirectoryError closedError() const;

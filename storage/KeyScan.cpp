@@ -218,12 +218,14 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
         result.rows = std::make_unique<RowCopy>();
         records.reserve(expected);
     }
+    // Large enough for work on several cores.
+    const bool large = sliceCount(expected) > 1;
     // A large scan ordered on a text has the French order's tables built on another core while
     // it reads (the first time in the process).
     std::future<void> frenchTables;
-    if (sliceCount(expected) > 1 &&
-        std::any_of(order.begin(), order.end(),
-                    [&](const SortKey& key) { return table.fields[std::size_t(key.field)].text; }))
+    if (large && std::any_of(order.begin(), order.end(), [&](const SortKey& key) {
+            return table.fields[std::size_t(key.field)].text;
+        }))
         frenchTables = std::async(std::launch::async, french::prepareOrder);
     std::vector<bool> descending;
     for (const SortKey& key : order)
@@ -237,7 +239,7 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
     const bool sortAfterScan =
         std::all_of(copiedSort.begin(), copiedSort.end(), [](int place) { return place >= 0; });
     std::optional<RankingBeside> beside;
-    if (sortAfterScan && width > 0 && sliceCount(expected) > 1)
+    if (sortAfterScan && width > 0 && large)
         beside.emplace(sorter, copiedSort);
     std::vector<SortValue> values(width);
     int rc;
