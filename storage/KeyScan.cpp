@@ -139,6 +139,7 @@ private:
                 return RowCopy::decode(RowCopy::fieldAt(batch[r].record, copiedSort_[k]),
                                        batch[r].rowid);
             });
+            sorter_.rankAhead();
         }
     }
 

@@ -139,17 +139,21 @@ public:
         return 0;
     }
 
-    // rank[id], NULL (id 0) ranking first; maxRank receives the greatest rank.
-    std::vector<std::uint32_t> ranks(std::uint32_t& maxRank) const {
+    // The keys of the texts met so far, made now.
+    void rankAhead() {
+        collectTexts();
+        keysAhead_.extend(textViews_);
+    }
+
+    // rank[id], NULL (id 0) ranking first; maxRank receives the greatest rank. Once only.
+    std::vector<std::uint32_t> ranks(std::uint32_t& maxRank) {
         std::vector<std::uint32_t> rank(values_.size() + 1, 0);
         std::uint32_t next = 1;
-        std::vector<std::uint32_t> numbers, texts, blobs;
+        std::vector<std::uint32_t> numbers, blobs;
         for (std::uint32_t id = 1; id <= values_.size(); ++id) {
             const SortValue::Type type = values_[id - 1].type;
-            (type == SortValue::Type::Text   ? texts
-             : type == SortValue::Type::Blob ? blobs
-                                             : numbers)
-                .push_back(id);
+            if (type != SortValue::Type::Text)
+                (type == SortValue::Type::Blob ? blobs : numbers).push_back(id);
         }
         auto numberLess = [&](std::uint32_t x, std::uint32_t y) {
             const Value& a = values_[x - 1];
@@ -166,14 +170,12 @@ public:
         };
         assignRanks(numbers, numberLess, rank, next);
 
-        std::vector<std::string_view> views;
-        views.reserve(texts.size());
-        for (std::uint32_t id : texts)
-            views.push_back(values_[id - 1].bytes());
+        collectTexts();
         std::uint32_t textRanks = 0;
-        const std::vector<std::uint32_t> french = french::rankTexts(views, &textRanks);
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            rank[texts[i]] = next + french[i];
+        const std::vector<std::uint32_t> french =
+            french::rankTexts(textViews_, &textRanks, &keysAhead_);
+        for (std::size_t i = 0; i < textIds_.size(); ++i)
+            rank[textIds_[i]] = next + french[i];
         next += textRanks;
 
         auto blobLess = [&](std::uint32_t x, std::uint32_t y) {
@@ -228,6 +230,16 @@ private:
         return id;
     }
 
+    // Adds the texts met since the last call to textIds_ and textViews_.
+    void collectTexts() {
+        for (; collected_ < values_.size(); ++collected_) {
+            if (values_[collected_].type == SortValue::Type::Text) {
+                textIds_.push_back(std::uint32_t(collected_ + 1));
+                textViews_.push_back(values_[collected_].bytes());
+            }
+        }
+    }
+
     template <typename Less>
     static void assignRanks(std::vector<std::uint32_t>& ids, Less less,
                             std::vector<std::uint32_t>& rank, std::uint32_t& next) {
@@ -247,6 +259,11 @@ private:
     std::unordered_map<double, std::uint32_t> reals_;
     std::vector<Value> values_;  // by id - 1
     std::uint32_t lastText_ = 0; // the id of the text added last
+    // The distinct texts, in the order of their ids, as far as collected.
+    std::size_t collected_ = 0; // values looked at
+    std::vector<std::uint32_t> textIds_;
+    std::vector<std::string_view> textViews_;
+    french::KeysAhead keysAhead_;
 };
 
 RecordOrder::RecordOrder(std::vector<bool> descending, bool reverseTies)
@@ -278,6 +295,11 @@ void RecordOrder::addAll(std::size_t count,
             ids_[k].push_back(fields_[k]->add(valueOf(r, k), true));
     });
     count_ += count;
+}
+
+void RecordOrder::rankAhead() {
+    for (const std::unique_ptr<FieldRanks>& field : fields_)
+        field->rankAhead();
 }
 
 std::size_t RecordOrder::size() const {

@@ -43,6 +43,9 @@ public:
     void addAll(std::size_t count,
                 const std::function<SortValue(std::size_t, std::size_t)>& valueOf);
     std::size_t size() const;
+    // Does now part of what positions() would: for a thread that has the time while records
+    // are still to come.
+    void rankAhead();
 
     // The records in order, each given by its place among the additions (from 0). Once only:
     // the values are released.
