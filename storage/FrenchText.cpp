@@ -195,23 +195,27 @@ bool appendFirstLevelKey(std::string_view text, std::string& key, bool& accented
     return true;
 }
 
-// A covered text with its letters in small form where the collator holds both forms equal: two
-// texts that fold alike are equal in the order.
-std::string caseFolded(std::string_view text) {
-    std::string folded;
-    folded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            folded.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte));
-            continue;
-        }
-        const char16_t small = latinLetters().small[latinAt(text, i) - LatinLetters::first];
-        folded.push_back(static_cast<char>(0xC0 | (small >> 6)));
-        folded.push_back(static_cast<char>(0x80 | (small & 0x3F)));
+// The character of a covered text at i in its small form where the collator holds both forms
+// equal; i moves past it.
+char16_t smallAt(std::string_view text, std::size_t& i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
         ++i;
+        return char16_t(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
     }
-    return folded;
+    const char16_t small = latinLetters().small[latinAt(text, i) - LatinLetters::first];
+    i += 2;
+    return small;
+}
+
+// Whether two covered texts are the same but for case: then they are equal in the order.
+bool sameButCase(std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size())
+        if (smallAt(a, i) != smallAt(b, j))
+            return false;
+    return i == a.size() && j == b.size();
 }
 
 QString fromUtf8(std::string_view text) {
@@ -399,9 +403,8 @@ void rankAlike(const std::vector<std::string_view>& texts, const std::uint32_t* 
                std::uint32_t& next) {
     bool alike = true;
     if (anyAccent && size > 1) {
-        const std::string first = caseFolded(texts[group[0]]);
         for (std::size_t i = 1; alike && i < size; ++i)
-            alike = caseFolded(texts[group[i]]) == first;
+            alike = sameButCase(texts[group[0]], texts[group[i]]);
     }
     if (alike) {
         for (std::size_t i = 0; i < size; ++i)
