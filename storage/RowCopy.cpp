@@ -83,19 +83,26 @@ const char* RowCopy::append(sqlite3_stmt* statement, int firstColumn, int count,
                             const std::vector<bool>& keyColumns) {
     if (reads_.size() < std::size_t(count))
         reads_.resize(std::size_t(count));
+    // Each column is read through its value: one call into the statement per column rather than
+    // one per question (type, bytes, length), which counts on a large set. The connection is
+    // opened without a mutex, so the value needs none either.
     std::size_t size = 0;
     for (int i = 0; i < count; ++i) {
-        const int c = firstColumn + i;
         Read& read = reads_[std::size_t(i)];
-        read.type = keyColumns[std::size_t(i)] ? -1 : sqlite3_column_type(statement, c);
         size += 1;
+        if (keyColumns[std::size_t(i)]) {
+            read.type = -1;
+            continue;
+        }
+        read.value = sqlite3_column_value(statement, firstColumn + i);
+        read.type = sqlite3_value_type(read.value);
         if (read.type == SQLITE_INTEGER || read.type == SQLITE_FLOAT) {
             size += 8;
         } else if (read.type == SQLITE_TEXT || read.type == SQLITE_BLOB) {
             read.bytes = read.type == SQLITE_TEXT
-                             ? static_cast<const void*>(sqlite3_column_text(statement, c))
-                             : sqlite3_column_blob(statement, c);
-            read.length = std::uint32_t(sqlite3_column_bytes(statement, c));
+                             ? static_cast<const void*>(sqlite3_value_text(read.value))
+                             : sqlite3_value_blob(read.value);
+            read.length = std::uint32_t(sqlite3_value_bytes(read.value));
             size += 5 + read.length;
         }
     }
@@ -109,14 +116,14 @@ const char* RowCopy::append(sqlite3_stmt* statement, int firstColumn, int count,
             break;
         case SQLITE_INTEGER: {
             *out++ = Integer;
-            const qint64 value = sqlite3_column_int64(statement, firstColumn + i);
+            const qint64 value = sqlite3_value_int64(read.value);
             std::memcpy(out, &value, 8);
             out += 8;
             break;
         }
         case SQLITE_FLOAT: {
             *out++ = Real;
-            const double value = sqlite3_column_double(statement, firstColumn + i);
+            const double value = sqlite3_value_double(read.value);
             std::memcpy(out, &value, 8);
             out += 8;
             break;

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 // Inside storage/ only.
 namespace storage::engine {
@@ -46,6 +47,7 @@ private:
     };
 
     struct Read {
+        sqlite3_value* value;
         int type;
         const void* bytes;
         std::uint32_t length;
