@@ -36,6 +36,20 @@ void tuneAllocator() {
 #endif
 }
 
+bool backNow(const void* data, std::size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t Page = 4096;
+    const std::uintptr_t begin = (std::uintptr_t(data) + Page - 1) & ~(Page - 1);
+    const std::uintptr_t end = (std::uintptr_t(data) + size) & ~(Page - 1);
+    return end > begin &&
+           ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0;
+#else
+    static_cast<void>(data);
+    static_cast<void>(size);
+    return false;
+#endif
+}
+
 void preferLargePages(void* data, std::size_t size) {
 #if defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t Large = 2 * 1024 * 1024;

@@ -15,6 +15,12 @@ namespace platform {
 // Nothing where the allocator is not the GNU one.
 void tuneAllocator();
 
+// Backs the whole 4 kB pages inside [data, data + size) with memory now, in one call, for an
+// array about to be filled: cheaper than the page fault its first touch of each page would take
+// (each costly, the more so in a virtual machine). What the pages hold is kept. False where the
+// system cannot.
+bool backNow(const void* data, std::size_t size);
+
 // Asks for 2 MB pages over the whole 2 MB pages inside [data, data + size), for a large buffer
 // filled at once: it then takes a few page faults instead of one every 4 kB (each costly, the
 // more so in a virtual machine). Nothing where the system has no such advice.

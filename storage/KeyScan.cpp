@@ -1,5 +1,6 @@
 #include "storage/KeyScan.h"
 
+#include "platform/Memory.h"
 #include "storage/EngineError.h"
 #include "storage/FrenchText.h"
 #include "storage/ParallelWork.h"
@@ -23,6 +24,17 @@ namespace {
 
 // An upper bound of the number of records, to size the scan's arrays at once (untouched
 // capacity costs nothing).
+// Records between two steps of a large scan: the arrays it fills are backed a step ahead.
+constexpr std::size_t BackingStep = 16384;
+
+// Backs the elements [from, from + count) of an array's reserved space, as far as it reaches.
+template <typename T>
+void backElements(const std::vector<T>& array, std::size_t from, std::size_t count) {
+    if (from < array.capacity())
+        platform::backNow(array.data() + from,
+                          std::min(count, array.capacity() - from) * sizeof(T));
+}
+
 std::size_t expectedRecords(sqlite3* db, const QString& path, const TableSchema& table) {
     // Each bound in a query of its own: SQLite reads one end of the table for a lone min() or
     // max(), but scans the whole table for both in one.
@@ -72,7 +84,7 @@ public:
     RankingBeside(RecordOrder& sorter, const std::vector<int>& copiedSort)
         : sorter_(sorter)
         , copiedSort_(copiedSort) {
-        batch_.reserve(BatchSize);
+        newBatch();
         ranking_ = std::async(std::launch::async, [this] { rank(); });
     }
     // On an early way out (the scan failed): the thread stops after its current batch.
@@ -112,8 +124,12 @@ private:
             batches_.push_back(std::move(batch_));
         }
         ready_.notify_one();
+        newBatch();
+    }
+    void newBatch() {
         batch_ = {};
         batch_.reserve(BatchSize);
+        backElements(batch_, 0, BatchSize);
     }
     void close(bool abandon) {
         {
@@ -245,6 +261,10 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
     std::vector<SortValue> values(width);
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (large && rowids.size() % BackingStep == 0) {
+            backElements(rowids, rowids.size(), BackingStep);
+            backElements(records, records.size(), BackingStep);
+        }
         const qint64 rowid = sqlite3_column_int64(statement.get(), 0);
         rowids.push_back(rowid);
         const char* record = nullptr;

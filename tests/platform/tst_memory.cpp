@@ -1,6 +1,6 @@
 // The allocator settings: blocks of a few megabytes come from the process's heap, to be reused
 // once freed, whatever the thread, and the heap is asked in large pages; blocks larger than its
-// room still have their own mapping, handed back when freed.
+// room still have their own mapping, handed back when freed. Memory backed ahead of its filling.
 #include "platform/Memory.h"
 
 #include <QFile>
@@ -8,10 +8,12 @@
 
 #include <cstdlib>
 #include <thread>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #if defined(__linux__)
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -74,6 +76,34 @@ private slots:
                 eligible = eligible || line.trimmed().endsWith('1');
         }
         QVERIFY(eligible);
+#endif
+    }
+
+    // The whole pages inside the range are in memory before any touch, the pages around it are
+    // not, and what the range held is kept.
+    void backedPagesAreResidentAndKeepTheirBytes() {
+#if !defined(__linux__)
+        QSKIP("residence is read from the system on Linux");
+#else
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        constexpr std::size_t pages = 8;
+        void* mapped =
+            mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        QVERIFY(mapped != MAP_FAILED);
+        char* bytes = static_cast<char*>(mapped);
+        bytes[page] = 'x';
+        // From inside the first page to inside the last: pages 1 to 6 are whole.
+        if (!platform::backNow(bytes + page / 2, (pages - 1) * page)) {
+            munmap(mapped, pages * page);
+            QSKIP("the system backs no memory ahead");
+        }
+        std::vector<unsigned char> resident(pages);
+        QCOMPARE(mincore(mapped, pages * page, resident.data()), 0);
+        for (std::size_t p = 0; p < pages; ++p)
+            QCOMPARE(bool(resident[p] & 1), p >= 1 && p <= 6);
+        QCOMPARE(bytes[page], 'x');
+        QCOMPARE(bytes[2 * page], '\0');
+        munmap(mapped, pages * page);
 #endif
     }
 };
