@@ -155,7 +155,15 @@ private:
                 return RowCopy::decode(RowCopy::fieldAt(batch[r].record, copiedSort_[k]),
                                        batch[r].rowid);
             });
-            sorter_.rankAhead();
+            // Ahead of the ranking only while the scan has nothing more to hand over: when this
+            // thread falls behind, the keys are left for the end, made there on several cores.
+            bool behind = false;
+            {
+                const std::lock_guard lock(mutex_);
+                behind = !batches_.empty() || closed_;
+            }
+            if (!behind)
+                sorter_.rankAhead();
         }
     }
 
