@@ -115,11 +115,13 @@ qint64 writeRecord(sqlite3* db, const QString& path, const TableSchema& table,
             set.push_back(f);
 
     // The check and the write in one transaction that holds the write lock from its start, so
-    // that no other handle stores the same value in between.
+    // that no other handle stores the same value in between: one of their own unless the handle
+    // is already in a transaction, which keeps them together.
     const auto checks = indexesToCheck(table, given);
     std::optional<Transaction> writing;
     if (!checks.empty()) {
-        writing.emplace(db, path, Transaction::Mode::Immediate);
+        if (sqlite3_get_autocommit(db))
+            writing.emplace(db, path, Transaction::Mode::Immediate);
         for (const std::vector<int>* index : checks)
             checkUnique(db, path, table, given, key, *index);
     }

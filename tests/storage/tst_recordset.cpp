@@ -521,6 +521,27 @@ private slots:
         QCOMPARE(same.field(0).toString(), editedNumber == u"É1" ? number : QStringLiteral("É1"));
     }
 
+    // Inside a transaction of the caller's, additions are still checked against the unique
+    // number, and are kept together at its commit.
+    void uniqueNumberCheckedInsideATransaction() {
+        const int before = db_->openTable(QStringLiteral("Agenda")).recordCount();
+        {
+            storage::WriteTransaction writing(*db_);
+            Recordset people = db_->openTable(QStringLiteral("Agenda"));
+            add(people, {{QStringLiteral("Noms"), QStringLiteral("Un")},
+                         {QStringLiteral("Num"), QStringLiteral("N1")}});
+            add(people, {{QStringLiteral("Noms"), QStringLiteral("Deux")},
+                         {QStringLiteral("Num"), QStringLiteral("N2")}});
+            people.addNew();
+            people.setField(QStringLiteral("Noms"), QStringLiteral("Trois"));
+            people.setField(QStringLiteral("Num"), QStringLiteral("n1"));
+            QCOMPARE(refusalOf([&] { people.update(); }).number, int(EngineError::DuplicateKey));
+            people.cancelUpdate();
+            writing.commit();
+        }
+        QCOMPARE(db_->openTable(QStringLiteral("Agenda")).recordCount(), before + 2);
+    }
+
     void cancelledEditWritesNothing() {
         Recordset set = db_->openDynaset(DirectoryOrder);
         set.edit();
