@@ -133,6 +133,7 @@ private slots:
     void caseVariantsLeadToTheirOwnRecords();
     void apostropheNameFound();
     void clickOnSelectedLineShowsItAgain();
+    void longListReachesItsLastLine();
     void newNameAppendedLast();
     void modifiedNameReplacesItsOwnLine();
     void deletedNameStaysUntilReload();
@@ -636,6 +637,24 @@ void DirectoryWindow::clickOnSelectedLineShowsItAgain() {
     const QRect other = list->visualRect(w.line(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, other.center());
     QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Bernard"));
+}
+
+// A directory longer than one batch of the list's layout: once events have run, its last line
+// is laid out, and a click on it shows its record.
+void DirectoryWindow::longListReachesItsLastLine() {
+    QList<Correspondent> many;
+    for (int i = 0; i < 10000; ++i)
+        many << Correspondent{QStringLiteral("Nom %1").arg(i, 5, 10, QLatin1Char('0')),
+                              QString::number(100000 + i)};
+    Window w(many);
+    QListView* list = w.agenda.List1;
+    list->resize(300, 300);
+    list->show();
+    const QModelIndex last = w.line(9999);
+    QTRY_VERIFY(list->visualRect(last).isValid());
+    list->scrollTo(last);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(last).center());
+    QCOMPARE(w.boxes(), (Correspondent{"Nom 09999", "109999"}));
 }
 
 void DirectoryWindow::newNameAppendedLast() {

@@ -23,13 +23,18 @@ DirectoryFolder::DirectoryFolder(const QList<Correspondent>& correspondents, boo
         return;
     storage::createDirectory(directoryFile());
     auto database = storage::Database::open(directoryFile());
-    storage::Recordset table = database->openTable(QStringLiteral("Agenda"));
-    for (const Correspondent& correspondent : correspondents) {
-        table.addNew();
-        table.setField(QStringLiteral("Noms"), correspondent.name);
-        table.setField(QStringLiteral("Num"), correspondent.number);
-        table.update();
+    // Together: a long directory is written at once.
+    storage::WriteTransaction writing(*database);
+    {
+        storage::Recordset table = database->openTable(QStringLiteral("Agenda"));
+        for (const Correspondent& correspondent : correspondents) {
+            table.addNew();
+            table.setField(QStringLiteral("Noms"), correspondent.name);
+            table.setField(QStringLiteral("Num"), correspondent.number);
+            table.update();
+        }
     }
+    writing.commit();
 }
 
 QString DirectoryFolder::directoryFile() const {
