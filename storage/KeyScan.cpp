@@ -22,8 +22,6 @@ namespace storage::engine {
 
 namespace {
 
-// An upper bound of the number of records, to size the scan's arrays at once (untouched
-// capacity costs nothing).
 // Records between two steps of a large scan: the arrays it fills are backed a step ahead.
 constexpr std::size_t BackingStep = 16384;
 
@@ -35,6 +33,8 @@ void backElements(const std::vector<T>& array, std::size_t from, std::size_t cou
                           std::min(count, array.capacity() - from) * sizeof(T));
 }
 
+// An upper bound of the number of records, to size the scan's arrays at once (untouched
+// capacity costs nothing).
 std::size_t expectedRecords(sqlite3* db, const QString& path, const TableSchema& table) {
     // Each bound in a query of its own: SQLite reads one end of the table for a lone min() or
     // max(), but scans the whole table for both in one.
@@ -156,7 +156,8 @@ private:
                                        batch[r].rowid);
             });
             // Ahead of the ranking only while the scan has nothing more to hand over: when this
-            // thread falls behind, the keys are left for the end, made there on several cores.
+            // thread falls behind, the keys are left for the end, when the scanning thread is
+            // free to make them.
             bool behind = false;
             {
                 const std::lock_guard lock(mutex_);
