@@ -642,11 +642,7 @@ void DirectoryWindow::clickOnSelectedLineShowsItAgain() {
 // A directory longer than one batch of the list's layout: once events have run, its last line
 // is laid out, and a click on it shows its record.
 void DirectoryWindow::longListReachesItsLastLine() {
-    QList<Correspondent> many;
-    for (int i = 0; i < 10000; ++i)
-        many << Correspondent{QStringLiteral("Nom %1").arg(i, 5, 10, QLatin1Char('0')),
-                              QString::number(100000 + i)};
-    Window w(many);
+    Window w(testing::numberedCorrespondents(10000));
     QListView* list = w.agenda.List1;
     list->resize(300, 300);
     list->show();

@@ -241,10 +241,7 @@ void DirectoryObject::refusedWritesChangeNothing() {
 // The engine's set is moved onto the current record only for a change or a deletion, from
 // wherever it stood: each must reach the record the directory shows.
 void DirectoryObject::changesReachTheCurrentRecordAnywhere() {
-    QList<Correspondent> many;
-    for (int i = 0; i < 300; ++i)
-        many << Correspondent{QStringLiteral("Nom %1").arg(i, 3, 10, QLatin1Char('0')),
-                              QString::number(1000 + i)};
+    QList<Correspondent> many = testing::numberedCorrespondents(300);
     Opened o(many);
     for (const int line : {150, 10, 290, 289, 0, 299, 151}) {
         QVERIFY(!o.directory.selectLine(line));

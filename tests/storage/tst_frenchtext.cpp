@@ -41,6 +41,19 @@ std::vector<std::uint32_t> ranksOf(const QStringList& texts, std::uint32_t* coun
     return french::rankTexts(views, count, aheadAt.empty() ? nullptr : &ahead);
 }
 
+// count texts of up to longest letters drawn from letters, the same for the same seed.
+QStringList randomTexts(unsigned seed, const QString& letters, int count, int longest) {
+    std::mt19937 random(seed);
+    QStringList texts;
+    for (int i = 0; i < count; ++i) {
+        QString t;
+        for (int n = int(random() % unsigned(longest + 1)); n > 0; --n)
+            t += letters.at(qsizetype(random() % unsigned(letters.size())));
+        texts << t;
+    }
+    return texts;
+}
+
 } // namespace
 
 class TextTest : public QObject {
@@ -184,15 +197,7 @@ private slots:
     // Large sets build their keys and sort on several cores: the ranks are still the order's,
     // and one text the fast path does not cover, in the last slice, sends all to the collator.
     void largeSetsRankedInTheOrder() {
-        std::mt19937 random(5);
-        const QString letters = QStringLiteral("aeEéÉèlmnoôrstu -'");
-        QStringList texts;
-        for (int i = 0; i < 70000; ++i) {
-            QString t;
-            for (int n = int(random() % 7); n > 0; --n)
-                t += letters.at(qsizetype(random() % unsigned(letters.size())));
-            texts << t;
-        }
+        QStringList texts = randomTexts(5, QStringLiteral("aeEéÉèlmnoôrstu -'"), 70000, 6);
         for (const QString& last : {QStringLiteral("zz"), QStringLiteral("þorn")}) {
             texts.last() = last;
             const std::vector<std::uint32_t> ranks = ranksOf(texts);
@@ -214,15 +219,7 @@ private slots:
     // once: with texts left for the end or none, and with a text the fast path does not cover
     // coming in a later step, which sends all to the collator.
     void ranksMadeAheadAsAtOnce() {
-        std::mt19937 random(7);
-        const QString letters = QStringLiteral("aeEéÉèœlnoôs -'");
-        QStringList texts;
-        for (int i = 0; i < 3000; ++i) {
-            QString t;
-            for (int n = int(random() % 6); n > 0; --n)
-                t += letters.at(qsizetype(random() % unsigned(letters.size())));
-            texts << t;
-        }
+        QStringList texts = randomTexts(7, QStringLiteral("aeEéÉèœlnoôs -'"), 3000, 5);
         std::uint32_t count = 0;
         const std::vector<std::uint32_t> atOnce = ranksOf(texts, &count);
         for (const std::vector<std::size_t>& steps :

@@ -10,6 +10,14 @@
 
 namespace testing {
 
+QList<Correspondent> numberedCorrespondents(int count) {
+    QList<Correspondent> correspondents;
+    for (int i = 0; i < count; ++i)
+        correspondents << Correspondent{QStringLiteral("Nom %1").arg(i, 5, 10, QLatin1Char('0')),
+                                        QString::number(100000 + i)};
+    return correspondents;
+}
+
 DirectoryFolder::DirectoryFolder(const QList<Correspondent>& correspondents, bool withDirectory) {
     QDir(dir_.path()).mkpath(QStringLiteral("Bdd"));
     QDir(dir_.path()).mkpath(QStringLiteral("Print"));

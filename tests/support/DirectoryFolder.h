@@ -12,6 +12,10 @@ struct Correspondent {
     bool operator==(const Correspondent&) const = default;
 };
 
+// count correspondents, in the same order by name and by number: "Nom 00000" at "100000", then
+// "Nom 00001" at "100001", and so on.
+QList<Correspondent> numberedCorrespondents(int count);
+
 // A program folder in a temporary directory: Bdd/Calvora.mdb empty and Bdd/Agenda.mdb holding
 // the correspondents given, stored in that order (or no directory file at all), and the shipped
 // report templates in Etat.
