@@ -96,10 +96,6 @@ void Agenda::buildControls() {
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every line is one name in one font: its height is measured once, not per line.
     List1->setUniformItemSizes(true);
-    // A large directory's lines are laid out a batch at a time while events run: the window
-    // shows with its first lines without waiting for the last of 100,000.
-    List1->setLayoutMode(QListView::Batched);
-    List1->setBatchSize(4096);
     lines_ = new DirectoryLines(directory_, this);
     List1->setModel(lines_);
     ui::setColour(List1, QPalette::Base, PaleYellow);

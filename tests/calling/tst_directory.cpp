@@ -133,7 +133,6 @@ private slots:
     void caseVariantsLeadToTheirOwnRecords();
     void apostropheNameFound();
     void clickOnSelectedLineShowsItAgain();
-    void longListReachesItsLastLine();
     void newNameAppendedLast();
     void modifiedNameReplacesItsOwnLine();
     void deletedNameStaysUntilReload();
@@ -637,20 +636,6 @@ void DirectoryWindow::clickOnSelectedLineShowsItAgain() {
     const QRect other = list->visualRect(w.line(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, other.center());
     QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Bernard"));
-}
-
-// A directory longer than one batch of the list's layout: once events have run, its last line
-// is laid out, and a click on it shows its record.
-void DirectoryWindow::longListReachesItsLastLine() {
-    Window w(testing::numberedCorrespondents(10000));
-    QListView* list = w.agenda.List1;
-    list->resize(300, 300);
-    list->show();
-    const QModelIndex last = w.line(9999);
-    QTRY_VERIFY(list->visualRect(last).isValid());
-    list->scrollTo(last);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(last).center());
-    QCOMPARE(w.boxes(), (Correspondent{"Nom 09999", "109999"}));
 }
 
 void DirectoryWindow::newNameAppendedLast() {
