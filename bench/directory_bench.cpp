@@ -117,6 +117,18 @@ struct Directory {
         frame.showChild(agenda);
         list = agenda->findChild<QAbstractItemView*>(QStringLiteral("List1"));
         QCoreApplication::processEvents();
+        settle();
+    }
+
+    // Runs events until the list has laid out its last line: a large list is laid out in
+    // batches while events run.
+    void settle() {
+        const int n = lines();
+        for (int round = 0; n > 0 && round < 1000000; ++round) {
+            if (list->visualRect(list->model()->index(n - 1, 0)).isValid())
+                return;
+            QCoreApplication::processEvents();
+        }
     }
 
     void close() {
@@ -188,7 +200,10 @@ int main(int argc, char* argv[]) {
     std::vector<Cost> reloads, reopens, tools, engine;
     QPushButton* reload = directory.agenda->findChild<QPushButton*>(QStringLiteral("CmdMAJ"));
     for (int round = 0; round < rounds; ++round) {
-        reloads.push_back(cost([&] { reload->click(); }));
+        reloads.push_back(cost([&] {
+            reload->click();
+            directory.settle();
+        }));
         tools.push_back(cost([&] { toolListing(file); }, RUSAGE_CHILDREN));
         reopens.push_back(cost([&] {
             directory.close();

@@ -46,6 +46,29 @@ bool producesCharacter(const QKeyEvent* event) {
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
+// The list of the directory's lines. A new set of lines, read from the directory, is laid out a
+// batch at a time while events run: the window shows its first lines without waiting for the
+// place of the last of 100,000. A line added is laid out with the others in one pass: the list
+// stays where it was scrolled.
+class DirectoryListView : public QListView {
+public:
+    explicit DirectoryListView(QWidget* parent)
+        : QListView(parent) {
+        setBatchSize(4096);
+    }
+
+    void reset() override {
+        setLayoutMode(Batched);
+        QListView::reset();
+    }
+
+protected:
+    void rowsInserted(const QModelIndex& parent, int start, int end) override {
+        setLayoutMode(SinglePass);
+        QListView::rowsInserted(parent, start, end);
+    }
+};
+
 } // namespace
 
 Agenda::Agenda(ui::MainFrame& frame, QWidget* parent)
@@ -89,7 +112,7 @@ void Agenda::buildControls() {
 
     label(Label4, "Label4", QStringLiteral("Liste des Correspondants"), 750, 150);
 
-    List1 = new QListView(this);
+    List1 = new DirectoryListView(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(regular);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -133,6 +133,7 @@ private slots:
     void caseVariantsLeadToTheirOwnRecords();
     void apostropheNameFound();
     void clickOnSelectedLineShowsItAgain();
+    void longListKeepsItsPlaceOverAnAddition();
     void newNameAppendedLast();
     void modifiedNameReplacesItsOwnLine();
     void deletedNameStaysUntilReload();
@@ -636,6 +637,30 @@ void DirectoryWindow::clickOnSelectedLineShowsItAgain() {
     const QRect other = list->visualRect(w.line(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, other.center());
     QCOMPARE(w.agenda.Text1->text(), QStringLiteral("Bernard"));
+}
+
+// A directory of more lines than the list lays out at once: once events have run its last line
+// has its place, and a name added keeps the list where it was scrolled.
+void DirectoryWindow::longListKeepsItsPlaceOverAnAddition() {
+    Window w(testing::numberedCorrespondents(10000));
+    QListView* list = w.agenda.List1;
+    list->resize(300, 300);
+    list->show();
+    QTRY_VERIFY(list->visualRect(w.line(9999)).isValid());
+    list->scrollTo(w.line(9000), QAbstractItemView::PositionAtTop);
+    const QModelIndex top = list->indexAt(QPoint(5, 5));
+    QCOMPARE(top.row(), 9000);
+
+    w.click(QStringLiteral("cmdAjouter"));
+    type(w.agenda.Text1, QStringLiteral("Zoe"));
+    type(w.agenda.Text2, QStringLiteral("999999"));
+    w.click(QStringLiteral("cmdEnregistrer"));
+    QTRY_VERIFY(list->visualRect(w.line(10000)).isValid());
+    QCOMPARE(list->indexAt(QPoint(5, 5)).row(), 9000);
+    list->scrollTo(w.line(10000));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(w.line(10000)).center());
+    QCOMPARE(w.boxes(), (Correspondent{"Zoe", "999999"}));
 }
 
 void DirectoryWindow::newNameAppendedLast() {
