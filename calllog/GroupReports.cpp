@@ -151,28 +151,6 @@ std::vector<LineSpan> lineSpans(QByteArrayView bytes) {
     return spans;
 }
 
-namespace {
-
-// A block for a whole report file. On Linux it asks for large pages: a report of a million
-// calls is a hundred megabytes, which small pages would fault in one by one.
-char* allocateBlock(std::size_t size) {
-#ifdef __linux__
-    constexpr std::size_t LargePage = std::size_t(2) << 20;
-    const std::size_t rounded =
-        std::max<std::size_t>(1, (size + LargePage - 1) / LargePage) * LargePage;
-    void* block = std::aligned_alloc(LargePage, rounded);
-    if (block)
-        platform::preferLargePages(block, rounded);
-#else
-    void* block = std::malloc(std::max<std::size_t>(1, size));
-#endif
-    if (!block)
-        throw std::bad_alloc();
-    return static_cast<char*>(block);
-}
-
-} // namespace
-
 void ReportLines::clear() {
     beginResetModel();
     bytes_.reset();
@@ -188,7 +166,7 @@ bool ReportLines::read(const QString& path, QString& error) {
         return false;
     }
     const qint64 size = file.size();
-    std::unique_ptr<char, Free> bytes(allocateBlock(std::size_t(size)));
+    std::unique_ptr<char, Free> bytes(platform::allocateInLargePages(std::size_t(size)));
     qint64 read = 0;
     while (read < size) {
         const qint64 got = file.read(bytes.get() + read, size - read);

@@ -1,7 +1,9 @@
 #include "platform/Memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib> // tells __GLIBC__
+#include <new>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -61,6 +63,21 @@ void preferLargePages(void* data, std::size_t size) {
     static_cast<void>(data);
     static_cast<void>(size);
 #endif
+}
+
+char* allocateInLargePages(std::size_t size) {
+#if defined(__linux__)
+    constexpr std::size_t Large = std::size_t(2) << 20;
+    const std::size_t rounded = std::max<std::size_t>(1, (size + Large - 1) / Large) * Large;
+    void* block = std::aligned_alloc(Large, rounded);
+    if (block)
+        preferLargePages(block, rounded);
+#else
+    void* block = std::malloc(std::max<std::size_t>(1, size));
+#endif
+    if (!block)
+        throw std::bad_alloc();
+    return static_cast<char*>(block);
 }
 
 } // namespace platform

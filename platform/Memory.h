@@ -26,4 +26,8 @@ bool backNow(const void* data, std::size_t size);
 // more so in a virtual machine). Nothing where the system has no such advice.
 void preferLargePages(void* data, std::size_t size);
 
+// A block of at least size bytes (one at the least) for a large buffer, released with
+// std::free: on Linux whole 2 MB pages, asked as large pages. Throws std::bad_alloc.
+char* allocateInLargePages(std::size_t size);
+
 } // namespace platform

@@ -1,38 +1,19 @@
 #include "storage/RowCopy.h"
 
+#include "platform/Memory.h"
 #include "storage/Statement.h"
 
 #include <sqlite3.h>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 namespace storage::engine {
 
 namespace {
 
 enum Tag : char { Null, Integer, Real, Text, Blob, Key };
-
-char* allocateChunk(std::size_t size) {
-#ifdef __linux__
-    // Large pages where the system offers them: far fewer page faults on a big copy.
-    constexpr std::size_t Page = std::size_t(2) << 20;
-    void* chunk = std::aligned_alloc(Page, (size + Page - 1) / Page * Page);
-    if (chunk)
-        madvise(chunk, size, MADV_HUGEPAGE);
-#else
-    void* chunk = std::malloc(size);
-#endif
-    if (!chunk)
-        throw std::bad_alloc();
-    return static_cast<char*>(chunk);
-}
 
 char* writeLength(char* out, std::uint32_t length) {
     while (length >= 0x80) {
@@ -224,7 +205,7 @@ QByteArrayView RowCopy::utf8(const char* field, qint64 key, QByteArray& scratch)
 char* RowCopy::reserve(std::size_t size) {
     if (chunks_.empty() || capacity_ - used_ < size) {
         capacity_ = std::max(ChunkSize, size);
-        chunks_.emplace_back(allocateChunk(capacity_));
+        chunks_.emplace_back(platform::allocateInLargePages(capacity_));
         used_ = 0;
     }
     return chunks_.back().get() + used_;
