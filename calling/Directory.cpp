@@ -70,8 +70,6 @@ DirectoryError Directory::readFile() {
                                        QStringLiteral("Le répertoire n'a pas pu être lu d'un "
                                                       "seul tenant."));
         lines_.resize(std::size_t(read_->count()));
-        for (int i = 0; i < read_->count(); ++i)
-            lines_[std::size_t(i)] = {read_->key(i), -1};
         if (!lines_.empty())
             set.moveFirst();
         database_ = std::move(database);
@@ -138,12 +136,17 @@ DirectoryError Directory::closedError() const {
 common::Agenda Directory::record(int line) const {
     const std::int32_t own = lines_[std::size_t(line)].own;
     if (own >= 0)
-        return own_[std::size_t(own)];
+        return own_[std::size_t(own)].record;
     const auto text = [&](int field) {
         const QByteArrayView utf8 = read_->fieldUtf8(line, field);
         return utf8.isNull() ? QString() : QString::fromUtf8(utf8);
     };
     return common::Agenda{text(0), text(1)};
+}
+
+qint64 Directory::lineKey(int line) const {
+    const std::int32_t own = lines_[std::size_t(line)].own;
+    return own >= 0 ? own_[std::size_t(own)].key : read_->key(line);
 }
 
 // ---- Moves ----------------------------------------------------------------------------------
@@ -212,7 +215,7 @@ void Directory::placeSet() {
             set_.moveNext();
         for (; setPosition_ > target; --setPosition_)
             set_.movePrevious();
-        if (set_.currentKey() != lines_[std::size_t(order_[std::size_t(target)])].key)
+        if (set_.currentKey() != lineKey(order_[std::size_t(target)]))
             throw noCurrentRecord();
     } catch (const storage::EngineError&) {
         setPosition_ = -1;
@@ -242,8 +245,8 @@ DirectoryError Directory::add(const common::Agenda& record) {
         return error;
     }
     const int line = lineCount();
-    own_.push_back(record);
-    lines_.push_back({key, int(own_.size()) - 1});
+    own_.push_back({key, record});
+    lines_.push_back({int(own_.size()) - 1});
     positionOfLine_.push_back(count());
     order_.push_back(line);
     position_ = count() - 1;
@@ -274,12 +277,13 @@ DirectoryError Directory::modify(const common::Agenda& record) {
             set_.update();
         }))
         return error;
-    Line& line = lines_[std::size_t(order_[std::size_t(position_)])];
+    const int changed = order_[std::size_t(position_)];
+    Line& line = lines_[std::size_t(changed)];
     if (line.own >= 0) {
-        own_[std::size_t(line.own)] = record;
+        own_[std::size_t(line.own)].record = record;
         return {};
     }
-    own_.push_back(record);
+    own_.push_back({lineKey(changed), record});
     line.own = int(own_.size()) - 1;
     return {};
 }

@@ -85,16 +85,21 @@ private:
     friend class DirectoryReadAhead;
     DirectoryError readFile();
 
-    // A line read from the file has the texts of the set's opening read at its own place, kept
-    // by the set's engine without a copy, until its record is changed here; a line added here
-    // has its own: a directory of 100,000 lines then costs no string of its own per line, and a
-    // line's text is made only when it is shown.
+    // A line read from the file has its key and texts in the set's opening read, at its own
+    // place, kept by the set's engine without a copy, until its record is changed here; a line
+    // added here has its own: a directory of 100,000 lines then costs no string of its own per
+    // line, and a line's text is made only when it is shown.
     struct Line {
-        qint64 key = 0;        // the record's key in the file
         std::int32_t own = -1; // its record in own_, once it has texts of its own
+    };
+    struct OwnRecord {
+        qint64 key = 0; // the record's key in the file
+        common::Agenda record;
     };
     // The line's name (its text, the record's name while it exists) and number.
     common::Agenda record(int line) const;
+    // The key in the file of the line's record.
+    qint64 lineKey(int line) const;
     enum class Where { Nowhere, On, Gap };
 
     DirectoryError closedError() const;
@@ -114,7 +119,7 @@ private:
 
     std::vector<Line> lines_; // the list's lines, in the order they were added
     std::shared_ptr<const storage::OpeningRead> read_;
-    std::vector<common::Agenda> own_; // the records changed or added since the reload
+    std::vector<OwnRecord> own_;      // the records changed or added since the reload
     std::vector<int> order_;          // the set: the line of each record, in the set's order
     std::vector<int> positionOfLine_; // a line's place in order_; -1 once its record is deleted
     Where where_ = Where::Nowhere;
