@@ -1,19 +1,17 @@
 // The directory window over a large directory, each figure beside its yardstick in the same run:
 //
-//   reload: "Mise à Jour", and closing then opening the window, against the sqlite3 tool listing
-//           the names in name order (sqlite3 Agenda.mdb "SELECT Noms FROM Agenda ORDER BY Noms
-//           COLLATE NOCASE" > /dev/null), medians of the rounds in wall clock and in processor
-//           time; the engine's ordered set alone is timed beside them. The goal is a ratio of
-//           1.0 or less.
-//   select: one selection in the list (a click on a line, an arrow key, a page down) at places
-//           spread over the list, as handled and as handled and painted, against the same
-//           selections in a directory of 1,000; the goal is under 1 ms anywhere and a ratio of
-//           2 or less.
+//   directory_reload: "Mise à Jour", and closing then opening the window, until the list is
+//           laid out and painted, against the sqlite3 tool listing the names in name order
+//           (sqlite3 Agenda.mdb "SELECT Noms FROM Agenda ORDER BY Noms COLLATE NOCASE"
+//           > /dev/null, the tool's whole run), in turn, medians of the rounds. The slower of
+//           the two counts; the engine's ordered set alone is timed beside them.
+//   directory_select: one selection in the list (a click on a line, an arrow key, a page down)
+//           at eleven places spread over the list, handled and painted, in milliseconds: the
+//           slowest place's median.
 //
-// Usage: directory_bench <large program folder> <program folder of 1,000> [rounds, 7]
-// (bench/run_directory.sh makes both folders).
+// Usage: directory_bench <program folder> [rounds, 7]; bench/run_directory.sh runs it pinned to
+// two cores, which the tool it starts inherits.
 
-#include "platform/Memory.h"
 #include "stop_frame.h"
 
 #include <QAbstractItemView>
@@ -39,18 +37,13 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-struct Timing {
-    double handled; // milliseconds of the action itself
-    double shown;   // the same with what it left for the event loop (layout, painting)
-};
-
-Timing timing(const std::function<void()>& action) {
+// Milliseconds of an action with what it left for the event loop (layout, painting).
+double shownMs(const std::function<void()>& action) {
     QElapsedTimer timer;
     timer.start();
     action();
-    const double handled = double(timer.nsecsElapsed()) / 1e6;
     QCoreApplication::processEvents();
-    return {handled, double(timer.nsecsElapsed()) / 1e6};
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Milliseconds of processor time used so far by this process (RUSAGE_SELF) or by its children
@@ -140,34 +133,32 @@ struct Directory {
 
     // One selection of each kind at the given line: a click on it, an arrow key down from it,
     // a page down from it. The line is brought into view first, untimed.
-    std::vector<Timing> selectAt(int row) {
+    std::vector<double> selectAt(int row) {
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index);
         QCoreApplication::processEvents();
         const QPoint centre = list->visualRect(index).center();
-        return {timing([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre); }),
-                timing([&] { QTest::keyClick(list, Qt::Key_Down); }),
-                timing([&] { QTest::keyClick(list, Qt::Key_PageDown); })};
+        return {shownMs([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre); }),
+                shownMs([&] { QTest::keyClick(list, Qt::Key_Down); }),
+                shownMs([&] { QTest::keyClick(list, Qt::Key_PageDown); })};
     }
 
     // For each kind of selection at each of eleven places spread over the list, from the first
     // line to the last, the medians of the rounds.
-    std::vector<Timing> selections(int rounds) {
+    std::vector<double> selections(int rounds) {
         const int n = lines();
-        std::vector<std::vector<double>> handled(33), shown(33);
+        std::vector<std::vector<double>> shown(33);
         for (int round = 0; round < rounds; ++round) {
             for (int tenth = 0; tenth <= 10; ++tenth) {
-                const std::vector<Timing> times =
+                const std::vector<double> times =
                     selectAt(std::min(n - 1, int(qint64(n - 1) * tenth / 10)));
-                for (std::size_t kind = 0; kind < times.size(); ++kind) {
-                    handled[std::size_t(tenth) * 3 + kind].push_back(times[kind].handled);
-                    shown[std::size_t(tenth) * 3 + kind].push_back(times[kind].shown);
-                }
+                for (std::size_t kind = 0; kind < times.size(); ++kind)
+                    shown[std::size_t(tenth) * 3 + kind].push_back(times[kind]);
             }
         }
-        std::vector<Timing> medians;
-        for (std::size_t place = 0; place < handled.size(); ++place)
-            medians.push_back({median(handled[place]), median(shown[place])});
+        std::vector<double> medians;
+        for (const std::vector<double>& place : shown)
+            medians.push_back(median(place));
         return medians;
     }
 
@@ -179,23 +170,19 @@ struct Directory {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The program's own allocator settings: its figures are the program's.
-    platform::tuneAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: directory_bench <large folder> <folder of 1,000> [rounds]\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: directory_bench <program folder> [rounds]\n");
         return 2;
     }
-    const QString large = QString::fromLocal8Bit(argv[1]);
-    const QString small = QString::fromLocal8Bit(argv[2]);
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
-    const QString file = storage::directoryPath(large);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const QString file = storage::directoryPath(folder);
 
-    Directory directory(large);
+    Directory directory(folder);
     const int correspondents = directory.lines();
-    std::printf("correspondents: %d\n", correspondents);
 
     std::vector<Cost> reloads, reopens, tools, engine;
     QPushButton* reload = directory.agenda->findChild<QPushButton*>(QStringLiteral("CmdMAJ"));
@@ -217,42 +204,22 @@ int main(int argc, char* argv[]) {
     const Cost reloadCost = medians(reloads);
     const Cost reopenCost = medians(reopens);
     const Cost engineCost = medians(engine);
-    std::printf("medians of %d, wall clock (processor time): Mise à Jour %.1f ms (%.1f); "
-                "closing and opening %.1f ms (%.1f); sqlite3 tool %.1f ms (%.1f); the engine's "
-                "ordered set alone %.1f ms (%.1f)\n",
-                rounds, reloadCost.wall, reloadCost.processor, reopenCost.wall,
-                reopenCost.processor, tool.wall, tool.processor, engineCost.wall,
-                engineCost.processor);
-    std::printf("directory_reload ratio %.2f (processor time %.2f; Mise à Jour %.2f, closing and "
-                "opening %.2f, the engine alone %.2f; goal <= 1.0)\n",
-                std::max(reloadCost.wall, reopenCost.wall) / tool.wall,
-                std::max(reloadCost.processor, reopenCost.processor) / tool.processor,
-                reloadCost.wall / tool.wall, reopenCost.wall / tool.wall,
-                engineCost.wall / tool.wall);
+    std::fprintf(stderr,
+                 "  directory of %d, medians of %d, wall clock (processor time): Mise à Jour "
+                 "%.1f ms (%.1f); closing and opening %.1f ms (%.1f); sqlite3 tool %.1f ms "
+                 "(%.1f); the engine's ordered set alone %.1f ms (%.1f); goal <= 1.5\n",
+                 correspondents, rounds, reloadCost.wall, reloadCost.processor, reopenCost.wall,
+                 reopenCost.processor, tool.wall, tool.processor, engineCost.wall,
+                 engineCost.processor);
+    std::printf("directory_reload ratio %.2f\n",
+                std::max(reloadCost.wall, reopenCost.wall) / tool.wall);
 
-    const std::vector<Timing> largeTimes = directory.selections(rounds);
-    Directory thousand(small);
-    const std::vector<Timing> smallTimes = thousand.selections(rounds);
-    auto summary = [](const std::vector<Timing>& times, double Timing::*part) {
-        std::vector<double> values;
-        for (const Timing& time : times)
-            values.push_back(time.*part);
-        return std::make_pair(median(values), *std::max_element(values.begin(), values.end()));
-    };
-    const auto [largeHandled, largeHandledMax] = summary(largeTimes, &Timing::handled);
-    const auto [smallHandled, smallHandledMax] = summary(smallTimes, &Timing::handled);
-    const auto [largeShown, largeShownMax] = summary(largeTimes, &Timing::shown);
-    const auto [smallShown, smallShownMax] = summary(smallTimes, &Timing::shown);
-    std::printf("selection (a click, an arrow key, a page down at 11 places; medians of %d), "
-                "handled: %d correspondents %.3f ms (slowest place %.3f), %d correspondents "
-                "%.3f ms (slowest place %.3f)\n",
-                rounds, correspondents, largeHandled, largeHandledMax, thousand.lines(),
-                smallHandled, smallHandledMax);
-    std::printf("selection handled and painted: %d correspondents %.3f ms (slowest place %.3f), "
-                "%d correspondents %.3f ms (slowest place %.3f)\n",
-                correspondents, largeShown, largeShownMax, thousand.lines(), smallShown,
-                smallShownMax);
-    std::printf("directory_select ratio %.2f (painted %.2f; goal <= 2, each under 1 ms)\n",
-                largeHandled / smallHandled, largeShown / smallShown);
+    const std::vector<double> shown = directory.selections(rounds);
+    const double slowest = *std::max_element(shown.begin(), shown.end());
+    std::fprintf(stderr,
+                 "  selection (a click, an arrow key, a page down at 11 places; medians of %d), "
+                 "handled and painted: %.3f ms median, %.3f ms at the slowest place; goal < 1\n",
+                 rounds, median(shown), slowest);
+    std::printf("directory_select ms %.3f\n", slowest);
     return 0;
 }

@@ -20,4 +20,22 @@ inline long statusKb(const char* field) {
     return -1;
 }
 
+// The memory one load adds: its peak (the resident size's peak since the start, less the
+// resident size then) and what it keeps.
+class MemoryWatch {
+public:
+    // From now on: the peak so far is forgotten, so that the next one is the load's own.
+    void start() {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        before_ = statusKb("VmRSS:") * 1024LL;
+    }
+    long long peakAdded() const { return statusKb("VmHWM:") * 1024LL - before_; }
+    long long kept() const { return statusKb("VmRSS:") * 1024LL - before_; }
+
+private:
+    long long before_ = 0;
+};
+
 } // namespace bench

@@ -1,45 +1,30 @@
 #!/usr/bin/env bash
-# Times the report engine printing a call log of N calls (1,000,000 unless given) in name order
-# through the name listing's template, against the sqlite3 tool writing the same rows, ordered
-# by name and number (COLLATE NOCASE), into a file. The two run in turn RUNS times (3 unless
-# given); the best time of each counts. Prints both and their ratio (engine / sqlite3; the goal is 1.2
-# or less), last as "report_engine ratio R".
-#   bench/run_report_engine.sh [N]        BUILD=<build folder> to use another build
-set -euo pipefail
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BUILD:-$top/build}
-count=${1:-1000000}
-runs=${RUNS:-3}
+# The report engine printing a call log of 1,000,000 calls (or N) in name order through the
+# name listing's template into a file (bench/report_engine, the whole process), against the
+# sqlite3 tool writing the same rows ordered by name and number (COLLATE NOCASE) into a file,
+# in turn: "report_engine ratio R", goal <= 1.2.
+#   bench/run_report_engine.sh [repetitions, 5] [N]
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+runs=${1:-5}
+count=${2:-1000000}
+require report_engine
 
-targets=report_engine
-# shellcheck source=bench/calllog_file.sh
-source "$top/bench/calllog_file.sh"
+folder=$(data_folder "$count" 100000)
+file=$folder/Bdd/Calvora.mdb
+out=$work/report_engine
+mkdir -p "$out"
+query="SELECT Idx, Num, Noms, Dates, Heures, Durees, Tarifs FROM Comm
+    ORDER BY Noms COLLATE NOCASE, Num COLLATE NOCASE, Idx"
 
-# The time of one run of a command, in seconds.
-timed() {
-    local start
-    start=$(now)
-    "$@"
-    awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'
-}
-smaller() { awk -v a="$1" -v b="${2:-$1}" 'BEGIN { print (a < b ? a : b) }'; }
-
-engine() {
-    "$build/bench/report_engine" "$file" "$top/data/Etat/EtatNom.rpt" "$work/LstNoms.txt"
-}
-tool() {
-    sqlite3 "$file" "SELECT Idx, Num, Noms, Dates, Heures, Durees, Tarifs FROM Comm ORDER BY \
-Noms COLLATE NOCASE, Num COLLATE NOCASE, Idx" >"$work/sqlite3.txt"
-}
-
-# The two in turn, so that both meet the same load on the machine.
-ours="" yardstick=""
+ours=() tools=()
 for ((run = 0; run < runs; run++)); do
-    ours=$(smaller "$(timed engine)" "$ours")
-    yardstick=$(smaller "$(timed tool)" "$yardstick")
+    timed "$build/bench/report_engine" "$file" "$top/data/Etat/EtatNom.rpt" "$out/LstNoms.txt"
+    ours+=("$timed_us")
+    timed_output=$out/sqlite3.txt timed sqlite3 "$file" "$query"
+    tools+=("$timed_us")
 done
-
-echo "calls: $count, best of $runs runs"
-echo "report engine, French order, into LstNoms.txt: $ours s ($(wc -l <"$work/LstNoms.txt") lines)"
-echo "sqlite3 tool, ORDER BY ... COLLATE NOCASE into a file: $yardstick s ($(wc -l <"$work/sqlite3.txt") lines)"
-awk -v a="$ours" -v b="$yardstick" 'BEGIN { printf "report_engine ratio %.2f\n", a / b }'
+echo "  report engine: $(wc -l <"$out/LstNoms.txt") lines; sqlite3: $(wc -l <"$out/sqlite3.txt") lines" >&2
+ratio report_engine "$(seconds "$(median "${ours[@]}")")" "$(seconds "$(median "${tools[@]}")")" \
+    1.2 sqlite3
+rm -rf "$out"

@@ -1,28 +1,51 @@
 #!/usr/bin/env bash
-# Builds Calvora and the start-up benchmark, then times the start-up to the main window:
-#   startup_empty: with empty databases, against a bare Qt window showing one line of text in
-#                  the same font;
-#   startup_big:   with a generated log of 1,000,000 calls and a directory of 100,000
-#                  correspondents, against the same program with empty databases.
-#   bench/run_startup.sh [runs] [calls] [correspondents]     BUILD=<build folder>
-set -euo pipefail
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BUILD:-$top/build}
-runs=${1:-20}
-calls=${2:-1000000}
-correspondents=${3:-100000}
-if [[ ! -f $build/CMakeCache.txt ]]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" \
-    --target Calvora startup_main startup_bare gen_calllog gen_directory >/dev/null
+# Calvora's start-up, from the process's start to the first painting of the main window and of
+# the directory window in it (bench/startup_calvora), each run a fresh process:
+#   startup_empty  empty databases (the start-up ends on the notice box of the empty directory),
+#                  against a bare Qt window showing one line (bench/startup_bare)     goal <= 1.5
+#   startup_big    1,000,000 calls and 100,000 correspondents, against the empty start-up plus
+#                  the sqlite3 tool listing the 100,000 names in name order           goal <= 1.2
+#   bench/run_startup.sh [repetitions, 15]
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+runs=${1:-15}
+require startup_calvora startup_bare
 
-# Beside the build, not in /tmp: the start-up reads the disk the program would use.
-work=$(mktemp -d "$build/startup-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-"$build/bench/gen_calllog" "$work/Calvora.mdb" "$calls" >/dev/null
-"$build/bench/gen_directory" "$work/directory" "$correspondents" >/dev/null
+empty=$(data_folder 0 0)
+big=$(data_folder 1000000 100000)
+names="SELECT Noms FROM Agenda ORDER BY Noms COLLATE NOCASE"
 
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-"$build/bench/startup_main" "$runs" "$build/Calvora/Calvora" "$build/bench/startup_bare" \
-    "$work/Calvora.mdb" "$work/directory/Bdd/Agenda.mdb"
+# Each program folder keeps its own registry values, as on a user's machine.
+start_up=("$build/bench/startup_calvora")
+bare=(env "XDG_CONFIG_HOME=$work/config-bare" "$build/bench/startup_bare")
+
+# Runs one start-up and checks what ended it; adds its time to the array named $1.
+measure() {
+    local into=$1 expected=$2
+    shift 2
+    timed_output=$work/startup.out timed "$@"
+    grep -qE " ($expected)\$" "$work/startup.out" || {
+        echo "the start-up did not end as expected: $(cat "$work/startup.out")" >&2
+        exit 1
+    }
+    eval "$into+=($timed_us)"
+}
+
+empties=() bares=() bigs=() tools=()
+for ((run = 0; run <= runs; run++)); do # the first round warms the caches, not counted
+    measure empties "message|directory" env "XDG_CONFIG_HOME=$empty/config" "${start_up[@]}" "$empty"
+    measure bares window "${bare[@]}"
+    measure bigs directory env "XDG_CONFIG_HOME=$big/config" "${start_up[@]}" "$big"
+    timed sqlite3 "$big/Bdd/Agenda.mdb" "$names"
+    tools+=("$timed_us")
+    if ((run == 0)); then
+        empties=() bares=() bigs=() tools=()
+    fi
+done
+
+e=$(seconds "$(median "${empties[@]}")") b=$(seconds "$(median "${bares[@]}")")
+g=$(seconds "$(median "${bigs[@]}")") t=$(seconds "$(median "${tools[@]}")")
+echo "  start-up, process start to first painting, medians of $runs" >&2
+ratio startup_empty "$e" "$b" 1.5 "bare window"
+ratio startup_big "$g" "$(awk -v a="$e" -v b="$t" 'BEGIN { print a + b }')" 1.2 \
+    "empty start-up ($e s) + sqlite3 names in order ($t s)"

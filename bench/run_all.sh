@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Every benchmark in turn, over the README's build (build/, or BUILD=<folder>), which it does
+# not make; the data are made once and shared. Prints each result line ("NAME ratio R",
+# "NAME ms M", "NAME_peak_bytes_per_call N", ...) with the details on standard error; about
+# a quarter of an hour. Not run by CI.
+#   bench/run_all.sh
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+export BENCH_WORK=$work
+for script in run_startup.sh run_directory.sh run_calllog.sh run_report_engine.sh \
+    run_report_file.sh run_stop.sh; do
+    echo "== ${script%.sh}" >&2
+    bash "$here/$script" || { echo "${script%.sh} failed" >&2; failed=1; }
+done
+exit "${failed:-0}"
