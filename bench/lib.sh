@@ -28,7 +28,10 @@ else
     work=$(mktemp -d "$build/bench-XXXXXX")
     trap 'rm -rf "$work"' EXIT
 fi
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    mkdir -p -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
+fi
 
 # The benchmark programs named, checked to be built.
 require() {
@@ -42,18 +45,26 @@ require() {
 pinned() { taskset -c 0,1 "$@"; }
 
 # Runs a command pinned, its output to $timed_output, and sets $timed_us to its wall clock
-# time in microseconds, from its start to its end as seen from here.
+# time in microseconds, from its start to its end as seen from here. What it says on its error
+# output is shown only when it fails (the offscreen platform's notices are many).
 timed_output=/dev/null
 timed() {
     local start end
     start=${EPOCHREALTIME/./}
-    pinned "$@" >"$timed_output"
+    pinned "$@" >"$timed_output" 2>"$work/timed.err" || {
+        cat "$work/timed.err" >&2
+        echo "failed: $*" >&2
+        exit 1
+    }
     end=${EPOCHREALTIME/./}
     # shellcheck disable=SC2034 # read by the sourcing script
     timed_us=$((end - start))
 }
 
 seconds() { awk -v us="$1" 'BEGIN { print us / 1e6 }'; }
+# Runs a benchmark program pinned, without the offscreen platform's notices.
+quiet() { pinned "$@" 2> >(grep -v -e 'This plugin does not support' >&2); }
+
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # ratio NAME ours yardstick goal what...: prints "NAME ratio R" and the two times beside it.

@@ -2,7 +2,7 @@
 // in a fresh process, the file in the page cache.
 //   report_file write <program folder> <blocks>   writes ReportText/Calvora.txt of that many calls
 //   report_file open <program folder>             opens it once in the counter window and prints
-//       "ms M peak_bytes P file_bytes F": the milliseconds until the list is filled and its
+//       "ms M peak_bytes P file_bytes F lines L": the milliseconds until the list is filled and its
 //       first line shown, and the peak resident size the command added (VmHWM less the resident
 //       size before).
 // bench/run_report_file.sh runs it beside `cat` of the file.
@@ -84,6 +84,7 @@ int main(int argc, char* argv[]) {
                      list->model()->rowCount(), qPrintable(first));
         return 1;
     }
-    std::printf("ms %.2f peak_bytes %lld file_bytes %lld\n", ms, peak, QFileInfo(path).size());
+    std::printf("ms %.2f peak_bytes %lld file_bytes %lld lines %d\n", ms, peak,
+                QFileInfo(path).size(), list->model()->rowCount());
     return 0;
 }

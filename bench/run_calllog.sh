@@ -37,7 +37,7 @@ declare -A peak_name=([listing_noms]=listing_noms [listing_dates]=listing_dates
 for figure in listing_noms listing_dates selection_load search_noms group_noms; do
     ours=() tools=() peaks=() kept=()
     for ((run = 0; run < runs; run++)); do
-        line=$(pinned "$build/bench/calllog_bench" "$figure" "$folder")
+        line=$(quiet "$build/bench/calllog_bench" "$figure" "$folder")
         read -r _ took _ peak _ keeps <<<"$line"
         ours+=("$took") peaks+=("$peak") kept+=("$keeps")
         # The group report's yardstick writes a file too, as the report does.

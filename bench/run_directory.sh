@@ -8,4 +8,4 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require directory_bench
 folder=$(data_folder 1000000 100000)
-pinned "$build/bench/directory_bench" "$folder" "${1:-7}"
+quiet "$build/bench/directory_bench" "$folder" "${1:-7}"

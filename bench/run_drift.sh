@@ -5,4 +5,4 @@
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require drift_counter
-pinned "$build/bench/drift_counter" "${1:-600}"
+quiet "$build/bench/drift_counter" "${1:-600}"

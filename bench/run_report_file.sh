@@ -19,7 +19,8 @@ cat "$file" >/dev/null # in the page cache
 
 ours=() cats=() memory=()
 for ((run = 0; run < runs; run++)); do
-    read -r _ ms _ peak _ size < <(pinned "$build/bench/report_file" open "$folder")
+    read -r _ ms _ peak _ size _ lines < <(quiet "$build/bench/report_file" open "$folder")
+    ((lines >= blocks * 11)) || { echo "the list shows $lines lines, fewer than $((blocks * 11))" >&2; exit 1; }
     ours+=("$(awk -v ms="$ms" 'BEGIN { print ms / 1e3 }')")
     memory+=("$(awk -v p="$peak" -v s="$size" 'BEGIN { print p / s }')")
     timed cat "$file"

@@ -11,5 +11,5 @@ data=$(data_folder 1000000 100000)
 folder=$work/stop
 rm -rf "$folder"
 cp -r "$data" "$folder"
-pinned "$build/bench/stop_record" "$folder" "${1:-100}"
+quiet "$build/bench/stop_record" "$folder" "${1:-100}"
 rm -rf "$folder"
