@@ -10,7 +10,12 @@
 # The data are made once in BENCH_WORK (a folder beside the build unless given, removed at the
 # end unless given), so that scripts run one after the other by run_all.sh share them.
 set -euo pipefail
-export LC_ALL=C
+# Numbers with a point, here and in awk and sort; the programs keep the user's language.
+if [[ -n ${LC_ALL:-} ]]; then
+    export LANG=$LC_ALL
+    unset LC_ALL
+fi
+export LC_NUMERIC=C
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${BUILD:-$top/build}" 2>/dev/null && pwd) || {
     echo "no build folder: build the project first (see README)" >&2

@@ -1,33 +1,31 @@
-// Calvora's start-up as the program's main() makes it, over a given program folder, timed to
-// what the user waits for: the first painting of the main window and of the directory window
-// in it (or, over an empty directory, of the notice box that the directory window opens with).
-// Then prints the milliseconds since main() began, and what ended the wait, and leaves at once.
-//   startup_calvora <program folder>
-// The steps below follow app/main.cpp: a change there belongs here too.
-#include "app/Menu.h"
-#include "app/StartUp.h"
-#include "platform/Services.h"
-#include "ui/Look.h"
-
+// Calvora's start-up timed to what the user waits for: the first painting of the main window
+// and of the directory window in it (or, over an empty directory, of the notice box that the
+// directory window opens with). Then prints the milliseconds since main() began, and what ended
+// the wait, and leaves at once.
+//
+// The start-up is the program's own: app/main.cpp is compiled in with its main() renamed
+// calvoraMain (see CMakeLists.txt), so this stays in step with it. Like the program, it takes
+// its program folder from where the executable lies: bench/run_startup.sh copies it there.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
 
+int calvoraMain(int argc, char* argv[]);
+
 namespace {
+
+QElapsedTimer sinceStart;
 
 // Notes the first painting of each window waited for; once the main window and the directory
 // (or a message box) have been painted and the painting has ended, prints the time and leaves.
 class FirstPaints : public QObject {
 public:
-    FirstPaints(QApplication& application, const QElapsedTimer& sinceStart)
-        : QObject(&application)
-        , sinceStart_(sinceStart) {
+    explicit FirstPaints(QCoreApplication& application)
+        : QObject(&application) {
         application.installEventFilter(this);
     }
 
@@ -45,7 +43,7 @@ protected:
             done_ = true;
             // After the painting under way, so that its cost is counted.
             QTimer::singleShot(0, this, [this] {
-                std::printf("%lld %s\n", static_cast<long long>(sinceStart_.elapsed()),
+                std::printf("%lld %s\n", static_cast<long long>(sinceStart.elapsed()),
                             qPrintable(directory_));
                 std::fflush(stdout);
                 std::_Exit(0);
@@ -55,37 +53,23 @@ protected:
     }
 
 private:
-    const QElapsedTimer& sinceStart_;
     bool mainWindow_ = false;
     QString directory_; // what was painted below the main window: "directory" or "message"
     bool done_ = false;
 };
 
+// Runs as the program's application object is made.
+void watchPaintings() {
+    new FirstPaints(*QCoreApplication::instance());
+}
+
 } // namespace
 
-int main(int argc, char* argv[]) {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: startup_calvora <program folder>\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Calvora"));
-    QTranslator translator;
-    if (translator.load(QStringLiteral("qtbase_fr"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
-    ui::substituteFonts();
-    QApplication::setFont(ui::sansSerif());
-    new FirstPaints(application, sinceStart);
+Q_COREAPP_STARTUP_FUNCTION(watchPaintings)
 
-    auto services = platform::makeRealServices(folder);
-    const auto menu = app::demarrer(*services, QStringLiteral("Calvora"));
-    if (!menu) {
-        std::fprintf(stderr, "the start-up ended the program\n");
-        return 1;
-    }
-    return application.exec();
+int main(int argc, char* argv[]) {
+    sinceStart.start();
+    calvoraMain(argc, argv);
+    std::fprintf(stderr, "the start-up ended the program before the windows were painted\n");
+    return 1;
 }
