@@ -18,7 +18,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include <cstdio>
@@ -97,9 +96,6 @@ const std::map<std::string, Figure> Figures{
          measure.start();
          clickNamed(report, "cmdImprimeReport");
          measure.stop();
-         std::fprintf(stderr, "  group report: %s calls of %s\n",
-                      qPrintable(report.findChild<QLineEdit*>(QStringLiteral("Text2"))->text()),
-                      qPrintable(report.findChild<QLineEdit*>(QStringLiteral("Text1"))->text()));
      }},
 };
 
