@@ -215,11 +215,15 @@ int main(int argc, char* argv[]) {
                 std::max(reloadCost.wall, reopenCost.wall) / tool.wall);
 
     const std::vector<double> shown = directory.selections(rounds);
-    const double slowest = *std::max_element(shown.begin(), shown.end());
+    const auto slowestAt = std::max_element(shown.begin(), shown.end());
+    const double slowest = *slowestAt;
+    const auto place = std::size_t(slowestAt - shown.begin());
+    const char* const kinds[] = {"a click", "an arrow key", "a page down"};
     std::fprintf(stderr,
                  "  selection (a click, an arrow key, a page down at 11 places; medians of %d), "
-                 "handled and painted: %.3f ms median, %.3f ms at the slowest place; goal < 1\n",
-                 rounds, median(shown), slowest);
+                 "handled and painted: %.3f ms median, %.3f ms at the slowest place (%s at "
+                 "%zu/10 of the list); goal < 1\n",
+                 rounds, median(shown), slowest, kinds[place % 3], place / 3);
     std::printf("directory_select ms %.3f\n", slowest);
     return 0;
 }
