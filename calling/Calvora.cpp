@@ -419,9 +419,14 @@ void Calvora::onStop() {
     cmdFermer->setEnabled(true);
     frame_.setCommunicationEnCours(false);
 
+    // The call is stored before anything can show a message, the directory's load included: a
+    // message box waits for the user, and the program could end meanwhile.
+    const CallReportEntry entry = compteur_.reportEntry();
+    const QString& folder = frame_.services().programFolder;
+    const CallRecorder::Outcome stored = recorder_.record(folder, compteur_.record(), entry);
+
     frame_.open<Agenda>().setCallCommandsEnabled(true);
 
-    const CallReportEntry entry = compteur_.reportEntry();
     Label18->setText(entry.dateAppel);
     Label20->setText(entry.heureAppel);
     Label22->setText(entry.destinataire);
@@ -430,10 +435,6 @@ void Calvora::onStop() {
     ui::setBackground(Label8, Label30->palette().color(QPalette::Window));
     Label28->setText(entry.duree);
 
-    // Everything that can be stored is stored before a failure is told: a message box waits
-    // for the user, and the program could end meanwhile.
-    const QString& folder = frame_.services().programFolder;
-    const CallRecorder::Outcome stored = recorder_.record(folder, compteur_.record(), entry);
     if (!stored.blockError.isEmpty())
         showWriteFailure(QStringLiteral("Le rapport de la communication n'a pas pu être écrit "
                                         "dans le fichier"),

@@ -62,6 +62,7 @@ private slots:
     void stopBeforeFirstTickRecordsNoEarlierTexts();
     void dayOfCounterIsTheLoadsDay();
     void stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden();
+    void stopStoresBeforeTheDirectoryAsksAnything();
     void unwritableReportFileIsReported();
     void unwritableCallLogIsReported();
     void fullDiskLeavesNoPartOfTheBlock();
@@ -430,6 +431,36 @@ void CounterWindowTest::stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden() {
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
     for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+}
+
+// A directory closed during the call and unreadable at its stop comes back with its messages;
+// the call is on disk before the first of them waits for the user, whom the program may not
+// outlive.
+void CounterWindowTest::stopStoresBeforeTheDirectoryAsksAnything() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.tickCompteur();
+    frame_->open<calling::Agenda>().cmdFermer->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frame_->isOpen<calling::Agenda>());
+    {
+        QFile directory(storage::directoryPath(dir_->path()));
+        QVERIFY(directory.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        directory.write(QByteArray(4096, 'x'));
+    }
+    int storedWhenAsked = -1;
+    QString blockWhenAsked;
+    frame_->test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        if (storedWhenAsked >= 0)
+            return;
+        storedWhenAsked = int(storedCalls(dir_->path()).size());
+        blockWhenAsked = calling::readReportFile(reportPath()).items.value(3);
+    };
+    counter.cmdStop->click();
+    QVERIFY(!frame_->test.prompter->messages.isEmpty());
+    QCOMPARE(storedWhenAsked, 1);
+    QCOMPARE(blockWhenAsked, QStringLiteral("Destinataire ============> Martin"));
+    QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
 void CounterWindowTest::unwritableReportFileIsReported() {
