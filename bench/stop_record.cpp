@@ -149,10 +149,8 @@ int main(int argc, char* argv[]) {
     std::vector<double> floors;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
-        counter.Dest->setText(QStringLiteral("Dupont Émile"));
-        counter.Tel->setText(QStringLiteral("0102030405"));
-        counter.cmdStop->setEnabled(true);
-        counter.cmdGo->click();
+        frame.session.handOver({QStringLiteral("0102030405"), QStringLiteral("Dupont Émile")},
+                               QTime(10, 0));
         counter.TimerCompteur->stop(); // the ticks are driven here, not by the wall clock
         for (int tick = 0; tick < 3; ++tick)
             counter.tickCompteur();

@@ -1,5 +1,5 @@
 #include "support/BusyWatch.h"
-#include "support/FakeFrame.h"
+#include "support/CallingFrame.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogFolder.h"
 
@@ -23,7 +23,7 @@
 
 #include <memory>
 
-using testing::FakeFrame;
+using testing::CallingFrame;
 
 namespace {
 
@@ -86,7 +86,7 @@ private:
     QString reportPath() const { return storage::reportTextPath(dir_->path()); }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakeFrame> frame_;
+    std::unique_ptr<CallingFrame> frame_;
 };
 
 void CounterWindowTest::init() {
@@ -103,7 +103,7 @@ void CounterWindowTest::init() {
     agenda.setField(QStringLiteral("Num"), QStringLiteral("0102030405"));
     agenda.setField(QStringLiteral("Noms"), QStringLiteral("Dupont"));
     agenda.update();
-    frame_ = std::make_unique<FakeFrame>(dir_->path());
+    frame_ = std::make_unique<CallingFrame>(dir_->path());
 }
 
 void CounterWindowTest::cleanup() {
@@ -121,10 +121,9 @@ calling::Calvora& CounterWindowTest::openWindows() {
 // locks its commands.
 void CounterWindowTest::dial(calling::Calvora& counter, const QString& name,
                              const QString& number) {
-    counter.demarrerAppel(name, number);
+    frame_->session.handOver({number, name}, frame_->test.clock->current.time());
     // The ticks are driven by the test through the tick handler.
     counter.TimerCompteur->stop();
-    frame_->open<calling::Agenda>().setCallCommandsEnabled(false);
 }
 
 void CounterWindowTest::tickAt(calling::Calvora& counter, const QTime& time) {
@@ -212,7 +211,7 @@ void CounterWindowTest::loadTakesTheDay() {
     calling::Calvora& counter = openWindows();
     QTEST(counter.Label10->text(), "shown");
     QTEST(counter.Label31->text(), "shown");
-    QTEST(frame_->dateDuJour(), "dateDuJour");
+    QTEST(frame_->session.day().DateDuJour, "dateDuJour");
     QTEST(counter.dayOfCounter().flags.Samedi, "samedi");
     QCOMPARE(counter.dayOfCounter().DateAppel, day.toString(QStringLiteral("dd/MM/yy")));
 
@@ -222,7 +221,7 @@ void CounterWindowTest::loadTakesTheDay() {
     frame_->test.clock->current = QDateTime(QDate(2000, 1, 5), QTime(10, 0, 0));
     calling::Calvora& again = frame_->open<calling::Calvora>();
     QCOMPARE(again.Label10->text(), QStringLiteral("MERCREDI 05/01/00"));
-    QCOMPARE(frame_->dateDuJour(), QStringLiteral("mercredi 05/01/00"));
+    QCOMPARE(frame_->session.day().DateDuJour, QStringLiteral("mercredi 05/01/00"));
     QVERIFY(again.dayOfCounter().flags.Semaine);
     QVERIFY(!again.dayOfCounter().flags.Samedi);
     QVERIFY(!again.dayOfCounter().flags.JourFerie);
@@ -231,7 +230,7 @@ void CounterWindowTest::loadTakesTheDay() {
 void CounterWindowTest::startWithEmptyNameDoesNotCount() {
     calling::Calvora& counter = openWindows();
     dial(counter, QString(), QStringLiteral("0102030405"));
-    QVERIFY(frame_->communicationEnCours());
+    QVERIFY(frame_->session.inProgress());
     QVERIFY(!frame_->open<calling::Agenda>().isVisible());
     QVERIFY(frame_->isOpen<calling::Agenda>());
     QVERIFY(counter.compteur().startTime().isEmpty());
@@ -240,7 +239,7 @@ void CounterWindowTest::startWithEmptyNameDoesNotCount() {
 
     // The stop clears the flag and records what there is: no name, no counted second.
     counter.cmdStop->click();
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(!counter.cmdStop->isEnabled());
     QVERIFY(frame_->test.prompter->messages.isEmpty());
     const QList<common::Comm> calls = storedCalls(dir_->path());
@@ -256,13 +255,13 @@ void CounterWindowTest::startWithEmptyNameDoesNotCount() {
 void CounterWindowTest::callIsCountedAndRecorded() {
     frame_->test.clock->current = QDateTime(QDate(2000, 1, 3), QTime(7, 59, 58));
     calling::Calvora& counter = openWindows();
-    counter.Dest->setText(QStringLiteral("Dupont, Émile"));
-    counter.Tel->setText(QStringLiteral("0102030405"));
-    counter.cmdStop->setEnabled(true);
+    frame_->session.setCorrespondent(
+        {QStringLiteral("0102030405"), QStringLiteral("Dupont, Émile")});
+    frame_->session.offerStop(true);
     counter.cmdGo->click();
     // The start: directory hidden, flag set, a precise one-second tick, start time noted.
     QVERIFY(!frame_->open<calling::Agenda>().isVisible());
-    QVERIFY(frame_->communicationEnCours());
+    QVERIFY(frame_->session.inProgress());
     QVERIFY(counter.TimerCompteur->isActive());
     QCOMPARE(counter.TimerCompteur->interval(), 1000);
     QCOMPARE(counter.TimerCompteur->timerType(), Qt::PreciseTimer);
@@ -297,7 +296,7 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     counter.cmdStop->click();
     QCOMPARE(counter.compteurArrete(), 1);
     QVERIFY(!counter.TimerCompteur->isActive());
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(counter.cmdFermer->isEnabled());
     QVERIFY(!counter.cmdStop->isEnabled());
     for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
@@ -352,7 +351,7 @@ void CounterWindowTest::secondStopWithoutStartRecordsTheSameCall() {
     counter.cmdStop->click();
     const QByteArray first = fileBytes(reportPath());
     // The toolbar's counter command enables Stop again while a name and number are shown.
-    counter.cmdStop->setEnabled(true);
+    frame_->session.offerStop(frame_->session.correspondentComplete());
     counter.cmdStop->click();
     // The same block again, but for its record's number.
     QByteArray second = first;
@@ -485,7 +484,7 @@ void CounterWindowTest::unwritableReportFileIsReported() {
     QCOMPARE(lines.value(1), QDir::toNativeSeparators(reportPath()));
     QVERIFY(!lines.value(3).isEmpty()); // the system's reason
     // The counter is stopped, the call stays shown and the record is written.
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(!counter.cmdStop->isEnabled());
     QCOMPARE(counter.Label22->text(), QStringLiteral("Martin"));
     QCOMPARE(counter.Label28->text(), QStringLiteral("00:00:01"));
@@ -518,7 +517,7 @@ void CounterWindowTest::unwritableCallLogIsReported() {
     // The block went into the call-report file all the same.
     QCOMPARE(calling::readReportFile(reportPath()).items.value(3),
              QStringLiteral("Destinataire ============> Martin"));
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(!counter.cmdStop->isEnabled());
 }
 
@@ -616,9 +615,9 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     dial(counter, QStringLiteral("Dupont, Émile"), QStringLiteral("0102030405"));
     counter.tickCompteur();
     counter.cmdStop->click();
-    frame_->setButtonValue(ui::ToolButton::Lancer, 1);
-    frame_->setButtonValue(ui::ToolButton::Contenu, 1);
-    counter.bringForward(counter.Picture4);
+    frame_->toolbar().setValue(ui::ToolButton::Lancer, 1);
+    frame_->toolbar().setValue(ui::ToolButton::Contenu, 1);
+    counter.bringForward(calling::Calvora::Panel::Contenu);
     counter.cmdImprime->click();
 
     const QStringList items = calling::readReportFile(reportPath()).items.toList();
@@ -636,9 +635,9 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     // Then back to the directory.
     QVERIFY(frame_->isOpen<calling::Calvora>());
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(frame_->toolbar().value(ui::ToolButton::Agenda), 1);
     for (int button : {2, 3, 4})
-        QCOMPARE(frame_->buttonValue(ui::ToolButton(button)), 0);
+        QCOMPARE(frame_->toolbar().value(ui::ToolButton(button)), 0);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -663,7 +662,7 @@ void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
     QVERIFY(frame_->test.printer->lines.isEmpty());
     QCOMPARE(frame_->test.printer->documents, 0);
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(frame_->toolbar().value(ui::ToolButton::Agenda), 1);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -674,7 +673,7 @@ void CounterWindowTest::printoutFailureShowsNothing() {
     counter.cmdImprime->click();
     QVERIFY(frame_->test.prompter->messages.isEmpty());
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(frame_->toolbar().value(ui::ToolButton::Agenda), 1);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -691,7 +690,7 @@ void CounterWindowTest::helpOpensItsTopic() {
 void CounterWindowTest::tipsFollowTheMouse() {
     calling::Calvora& counter = openWindows();
     frame_->showChild(&counter);
-    counter.bringForward(counter.Picture2);
+    counter.bringForward(calling::Calvora::Panel::Compteur);
     counter.cmdStop->setEnabled(false);
     QTest::mouseMove(counter.cmdStop);
     QCOMPARE(frame_->tip(), QStringLiteral("Arrête le Compteur de Téléphone. "));
@@ -703,10 +702,10 @@ void CounterWindowTest::tipsFollowTheMouse() {
     QCOMPARE(frame_->tip(), QString());
     QTest::mouseMove(counter.Heure);
     QCOMPARE(frame_->tip(), QStringLiteral("Affiche la durée d'appel à enregistrer (HH:MM:SS)."));
-    counter.bringForward(counter.Picture3);
+    counter.bringForward(calling::Calvora::Panel::Rapport);
     QTest::mouseMove(counter.Label31);
     QCOMPARE(frame_->tip(), QStringLiteral("Affiche  la date actuelle."));
-    counter.bringForward(counter.Picture4);
+    counter.bringForward(calling::Calvora::Panel::Contenu);
     QTest::mouseMove(counter.List1);
     QCOMPARE(frame_->tip(),
              QStringLiteral("Affiche la totalité du Fichier-Rapport \"Calvora.txt\"."));
@@ -714,17 +713,17 @@ void CounterWindowTest::tipsFollowTheMouse() {
 
 void CounterWindowTest::escapeClosesOnlyWhileCloseIsEnabled() {
     calling::Calvora& counter = openWindows();
-    frame_->setButtonValue(ui::ToolButton::Lancer, 1);
-    frame_->setButtonValue(ui::ToolButton::Rapport, 1);
+    frame_->toolbar().setValue(ui::ToolButton::Lancer, 1);
+    frame_->toolbar().setValue(ui::ToolButton::Rapport, 1);
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     QTest::keyClick(&counter, Qt::Key_Escape);
     QVERIFY(frame_->isOpen<calling::Calvora>());
-    QCOMPARE(frame_->buttonValue(ui::ToolButton::Lancer), 1);
+    QCOMPARE(frame_->toolbar().value(ui::ToolButton::Lancer), 1);
     counter.cmdStop->click();
     QTest::keyClick(&counter, Qt::Key_Escape);
     QVERIFY(!frame_->isOpen<calling::Calvora>());
     for (int button : {2, 3, 4})
-        QCOMPARE(frame_->buttonValue(ui::ToolButton(button)), 0);
+        QCOMPARE(frame_->toolbar().value(ui::ToolButton(button)), 0);
 }
 
 void CounterWindowTest::enterPressesTheDefaultButton() {
@@ -733,7 +732,7 @@ void CounterWindowTest::enterPressesTheDefaultButton() {
     // The dial makes Stop the default button.
     counter.cmdStop->setDefault(true);
     QTest::keyClick(&counter, Qt::Key_Return);
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(!counter.cmdStop->isEnabled());
     QCOMPARE(storedCalls(dir_->path()).size(), 1);
     // Disabled, it takes no more Enter.
@@ -764,7 +763,7 @@ void CounterWindowTest::enterGoesToTheFocusedButton() {
     QCOMPARE(counter.focusWidget(), target);
     QTest::keyClick(target, Qt::Key_Return);
     QTEST(int(frame_->test.help->requests.size()), "helpRequests");
-    QCOMPARE(frame_->communicationEnCours(), !stops);
+    QCOMPARE(frame_->session.inProgress(), !stops);
     QCOMPARE(counter.cmdStop->isEnabled(), !stops);
     QCOMPARE(int(storedCalls(dir_->path()).size()), stops ? 1 : 0);
 }
@@ -801,7 +800,7 @@ void CounterWindowTest::onlyTheDialPressesGo() {
         QVERIFY(counter.focusWidget() != counter.cmdGo);
         QTest::keyClick(counter.window(), Qt::Key_Tab);
     }
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(!counter.TimerCompteur->isActive());
 }
 

@@ -1,6 +1,6 @@
+#include "support/CallingFrame.h"
 #include "support/DirectoryFolder.h"
 #include "support/DirectoryStates.h"
-#include "support/FakeFrame.h"
 #include "support/FakeModem.h"
 
 #include "calling/Agenda.h"
@@ -23,7 +23,7 @@ namespace {
 
 const QString Absent = QStringLiteral("/nonexistent/modem");
 
-// What the counter window looked like when the dial pressed its start button.
+// What the counter window looked like when the dial started the call.
 struct AtStart {
     int presses = 0;
     QString dest;
@@ -59,15 +59,15 @@ struct Dial {
     }
 
     void watchStart() {
-        calling::Calvora& compteur = frame.open<calling::Calvora>();
-        QObject::connect(compteur.cmdGo, &QPushButton::clicked, compteur.cmdGo, [this] {
-            calling::Calvora& counter = frame.open<calling::Calvora>();
-            ++start.presses;
-            start.dest = counter.Dest->text();
-            start.tel = counter.Tel->text();
-            start.stopEnabled = counter.cmdStop->isEnabled();
-            start.counterPanelInFront = inFront(counter, counter.Picture2);
-        });
+        QObject::connect(&frame.session, &calling::CallSession::callStarted, &frame.session,
+                         [this] {
+                             calling::Calvora& counter = frame.open<calling::Calvora>();
+                             ++start.presses;
+                             start.dest = counter.Dest->text();
+                             start.tel = counter.Tel->text();
+                             start.stopEnabled = counter.cmdStop->isEnabled();
+                             start.counterPanelInFront = inFront(counter, counter.Picture2);
+                         });
     }
 
     QList<testing::ShownMessage>& messages() { return frame.test.prompter->messages; }
@@ -76,7 +76,7 @@ struct Dial {
 
     testing::FakeModem modem;
     testing::DirectoryFolder folder;
-    testing::FakeFrame frame;
+    testing::CallingFrame frame;
     calling::Agenda& agenda;
     AtStart start;
 };
@@ -164,7 +164,7 @@ void DialModem::undialableNumberIsRefused() {
     QCOMPARE(refusal.buttons, platform::Buttons::Ok);
     QCOMPARE(d.start.presses, 0);
     QCOMPARE(d.enabled(), Browse);
-    QVERIFY(!d.frame.communicationEnCours());
+    QVERIFY(!d.frame.session.inProgress());
     QCOMPARE(d.agenda.dialer().dial(number, 2, {}), calling::DialOutcome::Undialable);
     // The port was never opened: nothing reached the modem.
     QVERIFY(d.modem.received().isEmpty());
@@ -435,7 +435,7 @@ void DialModem::closedCounterOpened() {
     d.frame.closeChild(&d.frame.open<calling::Calvora>());
     QVERIFY(!d.frame.isOpen<calling::Calvora>());
     d.agenda.cmdComposer->click();
-    QVERIFY(d.frame.communicationEnCours());
+    QVERIFY(d.frame.session.inProgress());
     QVERIFY(d.frame.open<calling::Calvora>().TimerCompteur->isActive());
     QCOMPARE(d.frame.loads<calling::Calvora>(), 2);
     QCOMPARE(d.frame.open<calling::Calvora>().Dest->text(), QStringLiteral("Martin"));
@@ -459,7 +459,7 @@ void DialModem::secondDialDuringACallIsRefused() {
     d.agenda.cmdComposer->click();
     QVERIFY(d.modem.waitForCommands(2, 5s));
     calling::Calvora& compteur = d.frame.open<calling::Calvora>();
-    QVERIFY(d.frame.communicationEnCours());
+    QVERIFY(d.frame.session.inProgress());
     d.frame.showChild(&d.agenda);
     QTest::keyClick(d.agenda.Text1, Qt::Key_X);
     QVERIFY(d.agenda.cmdEnregistrer->isEnabled());
@@ -476,7 +476,7 @@ void DialModem::secondDialDuringACallIsRefused() {
     // Nothing more went to the modem, and the first call is still the one counted.
     QCOMPARE(d.modem.commands().size(), 2);
     QCOMPARE(d.start.presses, 1);
-    QVERIFY(d.frame.communicationEnCours());
+    QVERIFY(d.frame.session.inProgress());
     QVERIFY(compteur.TimerCompteur->isActive());
     QCOMPARE(compteur.compteur().name(), QStringLiteral("Martin"));
 
