@@ -21,7 +21,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using testing::CallingFrame;
 
@@ -63,6 +70,7 @@ private slots:
     void dayOfCounterIsTheLoadsDay();
     void stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden();
     void stopStoresBeforeTheDirectoryAsksAnything();
+    void lockedCallLogWaitsUnderTheBusyCursor();
     void unwritableReportFileIsReported();
     void unwritableCallLogIsReported();
     void fullDiskLeavesNoPartOfTheBlock();
@@ -460,6 +468,40 @@ void CounterWindowTest::stopStoresBeforeTheDirectoryAsksAnything() {
     QCOMPARE(storedWhenAsked, 1);
     QCOMPARE(blockWhenAsked, QStringLiteral("Destinataire ============> Martin"));
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
+}
+
+// Another program holds the call log locked: the stop waits for it under the busy cursor, and
+// stores the call once the lock is gone.
+void CounterWindowTest::lockedCallLogWaitsUnderTheBusyCursor() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.tickCompteur();
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(storage::callLogPath(dir_->path()).toUtf8().constData(), &other),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The stop's first opening of the call log tells that it has begun to store.
+    const int watch = inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(storage::callLogPath(dir_->path())),
+                              IN_OPEN) >= 0);
+    std::atomic<int> cursorWhileLocked{-1};
+    std::thread holder([&] {
+        pollfd opened{watch, POLLIN, 0};
+        // Read while the stop waits on the lock, which changes no cursor; the bound lies well
+        // under the stop's own wait.
+        if (poll(&opened, 1, 5000) == 1)
+            cursorWhileLocked = int(testing::shownCursor());
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    counter.cmdStop->click();
+    holder.join();
+    sqlite3_close(other);
+    close(watch);
+    QCOMPARE(cursorWhileLocked.load(), int(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(storedCalls(dir_->path()).size(), 1);
+    QVERIFY(frame_->test.prompter->messages.isEmpty());
 }
 
 void CounterWindowTest::unwritableReportFileIsReported() {

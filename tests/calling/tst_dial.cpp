@@ -1,3 +1,4 @@
+#include "support/BusyWatch.h"
 #include "support/CallingFrame.h"
 #include "support/DirectoryFolder.h"
 #include "support/DirectoryStates.h"
@@ -15,6 +16,8 @@
 #include <QSerialPort>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 using testing::Correspondent;
@@ -105,6 +108,8 @@ private slots:
     void dialerOutcome_data();
     void dialerOutcome();
     void waitLetsNoEventRun();
+    void waitShowsTheBusyCursor_data();
+    void waitShowsTheBusyCursor();
     void portUnavailable_data();
     void portUnavailable();
     void otherPort();
@@ -345,6 +350,38 @@ void DialModem::waitLetsNoEventRun() {
     QCOMPARE(d.start.presses, 1);
     QVERIFY(!ranBeforeAnswer);
     QTRY_VERIFY(timerRan);
+}
+
+void DialModem::waitShowsTheBusyCursor_data() {
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("answering") << false;
+    QTest::newRow("silent") << true;
+}
+
+// The wait for the modem lets no event run: the busy cursor shows for its whole length, and is
+// gone before a message waits for the user.
+void DialModem::waitShowsTheBusyCursor() {
+    QFETCH(bool, silent);
+    std::atomic<int> cursorAtDial{-1};
+    testing::FakeModemOptions options;
+    options.silent = silent;
+    options.onCommand = [&cursorAtDial](const QByteArray& command) {
+        // Read on the modem's thread while the program waits on the port for the answer that
+        // only follows this, and changes no cursor meanwhile.
+        if (command.startsWith("ATDT"))
+            cursorAtDial = int(testing::shownCursor());
+    };
+    // The silent modem's bound leaves the dial command ample time to arrive.
+    Dial d(options, silent ? 1000 : 10000);
+    QList<Qt::CursorShape> underMessages;
+    testing::noteCursorUnderMessages(*d.frame.test.prompter, underMessages);
+    d.agenda.cmdComposer->click();
+    QCOMPARE(cursorAtDial.load(), int(Qt::WaitCursor));
+    QCOMPARE(d.messages().size(), 1);
+    QCOMPARE(d.messages().first().text,
+             silent ? calling::noAnswerMessage(2) : calling::PickUpMessage);
+    QCOMPARE(underMessages, QList<Qt::CursorShape>{Qt::ArrowCursor});
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void DialModem::portUnavailable_data() {
