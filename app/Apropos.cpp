@@ -224,12 +224,12 @@ void Apropos::OuvrirLien(const QString& target) {
 }
 
 void Apropos::cmdOK_Click() {
-    frame_.setButtonValue(ui::ToolButton::Apropos, 0);
+    frame_.toolbar().setValue(ui::ToolButton::Apropos, 0);
     accept();
 }
 
 void Apropos::reject() {
-    frame_.setButtonValue(ui::ToolButton::Apropos, 0);
+    frame_.toolbar().setValue(ui::ToolButton::Apropos, 0);
     QDialog::reject();
 }
 

@@ -185,7 +185,10 @@ QString menuCaption(const QString& dateDuJour, const QTime& time) {
 
 Menu::Menu(platform::Services& services, QWidget* parent)
     : QMainWindow(parent)
-    , services_(services) {
+    , services_(services)
+    , callSession_(services.programFolder) {
+    share(callSession_);
+    calling::reopenDirectoryAtStop(*this, callSession_);
     setObjectName(QStringLiteral("Menu"));
     // The clock writes the caption: it stays empty until the first tick.
     platform::keepEmptyTitleBar(this);
@@ -197,6 +200,12 @@ Menu::Menu(platform::Services& services, QWidget* parent)
 
     buildToolbar();
     buildMenus();
+    // The toolbar shows the buttons' values; a click runs its command and toggles nothing.
+    connect(&toolbar(), &ui::ToolbarButtons::changed, this,
+            [this](ui::ToolButton button, int value) {
+                if (QToolButton* tool = toolButton(int(button)))
+                    tool->setChecked(value == 1);
+            });
 
     PanelTips = new QLabel(this);
     PanelTips->setObjectName(QStringLiteral("PanelTips"));
@@ -362,11 +371,12 @@ void Menu::load() {
 
     ui::setBackground(PanelTips, QColor(0xFF, 0xFF, 0xE0));
 
-    for (QToolButton* tool : buttons_)
-        if (tool)
-            tool->setChecked(false);
-    setButtonValue(ui::ToolButton::Agenda, 1);
-    setButtonValue(ui::ToolButton::Lancer, 1);
+    for (int button = 1; button <= 21; ++button) {
+        if (toolButton(button))
+            toolbar().setValue(ui::ToolButton(button), 0);
+    }
+    toolbar().setValue(ui::ToolButton::Agenda, 1);
+    toolbar().setValue(ui::ToolButton::Lancer, 1);
 
     Timer1->start();
 
@@ -398,23 +408,13 @@ QString Menu::tip() const {
     return PanelTips->text();
 }
 
-int Menu::buttonValue(ui::ToolButton button) const {
-    const QToolButton* tool = toolButton(int(button));
-    return tool && tool->isChecked() ? 1 : 0;
-}
-
-void Menu::setButtonValue(ui::ToolButton button, int value) {
-    if (QToolButton* tool = toolButton(int(button)))
-        tool->setChecked(value == 1);
-}
-
 QSize Menu::scaleSize() const {
     const QSize client = MDIClient->viewport()->size();
     return QSize(ui::toTwips(client.width()), ui::toTwips(client.height()));
 }
 
 void Menu::Timer1_Timer() {
-    setWindowTitle(menuCaption(dateDuJour_, services_.clock->now().time()));
+    setWindowTitle(menuCaption(callSession_.day().DateDuJour, services_.clock->now().time()));
 }
 
 void Menu::choisirPort(int port) {
@@ -523,7 +523,7 @@ Erreur& Menu::erreurWindow() {
 }
 
 bool Menu::refuseDuringCall(const Refusal& refusal) {
-    if (!communicationEnCours_)
+    if (!callSession_.inProgress())
         return false;
     Erreur& warning = erreurWindow();
     warning.setCaption(refusal.caption);
@@ -539,35 +539,33 @@ bool Menu::refuseDuringCall(const Refusal& refusal) {
 }
 
 void Menu::commandeAgenda() {
-    setButtonValue(ui::ToolButton::Agenda, 1);
-    setButtonValue(ui::ToolButton::Lancer, 1);
+    toolbar().setValue(ui::ToolButton::Agenda, 1);
+    toolbar().setValue(ui::ToolButton::Lancer, 1);
     showChild(&open<calling::Agenda>());
 }
 
 void Menu::commandeLancer(From from) {
-    setButtonValue(ui::ToolButton::Lancer, 1);
+    toolbar().setValue(ui::ToolButton::Lancer, 1);
     calling::Calvora& counter = open<calling::Calvora>();
-    if (from == From::Toolbar) {
-        counter.cmdStop->setEnabled(!counter.Dest->text().isEmpty() &&
-                                    !counter.Tel->text().isEmpty());
-    } else {
+    if (from == From::Toolbar)
+        callSession_.offerStop(callSession_.correspondentComplete());
+    else
         showChild(&counter);
-    }
-    counter.bringForward(counter.Picture2);
+    counter.bringForward(calling::Calvora::Panel::Compteur);
 }
 
 void Menu::commandeRapport(From from) {
-    setButtonValue(ui::ToolButton::Rapport, 1);
+    toolbar().setValue(ui::ToolButton::Rapport, 1);
     if (refuseDuringCall(RefusRapport))
         return;
     calling::Calvora& counter = open<calling::Calvora>();
     if (from == From::Menu)
         showChild(&counter);
-    counter.bringForward(counter.Picture3);
+    counter.bringForward(calling::Calvora::Panel::Rapport);
 }
 
 void Menu::commandeContenu(From from) {
-    setButtonValue(ui::ToolButton::Contenu, 1);
+    toolbar().setValue(ui::ToolButton::Contenu, 1);
     if (refuseDuringCall(RefusContenu))
         return;
     calling::Calvora& counter = open<calling::Calvora>();
@@ -584,19 +582,19 @@ void Menu::commandeContenu(From from) {
             common::SautLigne + common::SautLigne,
         platform::Buttons::Ok, platform::Icon::Exclamation,
         QStringLiteral("Erreur de lecture !..."));
-    setButtonValue(ui::ToolButton::Agenda, 1);
+    toolbar().setValue(ui::ToolButton::Agenda, 1);
     showChild(&open<calling::Agenda>());
 }
 
 void Menu::commandeApropos() {
-    setButtonValue(ui::ToolButton::Apropos, 1);
+    toolbar().setValue(ui::ToolButton::Apropos, 1);
     // A fresh box at each showing: its links start unvisited.
     Apropos box(*this, this);
     box.exec();
 }
 
 void Menu::commandeSommaire() {
-    setButtonValue(ui::ToolButton::Aide, 1);
+    toolbar().setValue(ui::ToolButton::Aide, 1);
     Dialog1.helpFile = storage::helpPath(services_.programFolder);
     Dialog1.helpKey = QStringLiteral("Sommaire");
     Dialog1.helpCommand = HelpDialog::HelpKey;
@@ -612,7 +610,7 @@ void Menu::commandeSommaire() {
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
     QCoreApplication::postEvent(target,
                                 new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
-    setButtonValue(ui::ToolButton::Aide, 0);
+    toolbar().setValue(ui::ToolButton::Aide, 0);
 }
 
 void Menu::commandeRechercher() {
@@ -625,7 +623,7 @@ void Menu::commandeRechercher() {
 }
 
 void Menu::commandeQuitter() {
-    setButtonValue(ui::ToolButton::Quitter, 1);
+    toolbar().setValue(ui::ToolButton::Quitter, 1);
     if (refuseDuringCall(RefusQuitter))
         return;
     const int reponse = services_.prompter->message(
@@ -635,18 +633,18 @@ void Menu::commandeQuitter() {
         services_.endProgram();
         return;
     }
-    setButtonValue(ui::ToolButton::Quitter, 0);
+    toolbar().setValue(ui::ToolButton::Quitter, 0);
 }
 
 void Menu::commandeListing(ui::ToolButton button) {
-    setButtonValue(button, 1);
+    toolbar().setValue(button, 1);
     if (refuseDuringCall(RefusListe))
         return;
     calllog::openListing(*this, button);
 }
 
 void Menu::commandeSelections() {
-    setButtonValue(ui::ToolButton::Selections, 1);
+    toolbar().setValue(ui::ToolButton::Selections, 1);
     if (refuseDuringCall(RefusListe))
         return;
     showChild(&open<calllog::Selection>());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calling/CallSession.h"
 #include "ui/MainFrame.h"
 
 #include <QMainWindow>
@@ -57,15 +58,8 @@ public:
     QWidget* window() override { return this; }
     void setTip(const QString& tip) override;
     QString tip() const override;
-    bool communicationEnCours() const override { return communicationEnCours_; }
-    void setCommunicationEnCours(bool enCours) override { communicationEnCours_ = enCours; }
     int portNumber() const override { return port_; }
-    int buttonValue(ui::ToolButton button) const override;
-    void setButtonValue(ui::ToolButton button, int value) override;
     QSize scaleSize() const override;
-    QString dateDuJour() const override { return dateDuJour_; }
-    void setDateDuJour(const QString& day) override { dateDuJour_ = day; }
-    bool& etatFlash() override { return etatFlash_; }
     void placeChild(QWidget* child, int widthTwips, int heightTwips) override;
     void showChild(QWidget* child) override;
     void hideChild(QWidget* child) override;
@@ -93,6 +87,9 @@ public:
     void commandeListing(ui::ToolButton button);
     void commandeSelections();
     void choisirPort(int port);
+
+    // The call in progress, which this window owns and hands to the child windows.
+    calling::CallSession& callSession() { return callSession_; }
 
     // The warning window while it is loaded, else nullptr.
     Erreur* erreur() const;
@@ -144,10 +141,8 @@ private:
     Erreur& erreurWindow();
 
     platform::Services& services_;
-    bool communicationEnCours_ = false;
+    calling::CallSession callSession_;
     int port_ = 2;
-    QString dateDuJour_;
-    bool etatFlash_ = false;
     HelpDialog Dialog1;
     std::array<QToolButton*, 22> buttons_{};
     QActionGroup* ports_ = nullptr;

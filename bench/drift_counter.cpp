@@ -45,11 +45,9 @@ int main(int argc, char* argv[]) {
             application.quit();
     });
 
-    counter.Dest->setText(QStringLiteral("Banc d'essai"));
-    counter.Tel->setText(QStringLiteral("0102030405"));
-    counter.cmdStop->setEnabled(true);
     wall.start();
-    counter.cmdGo->click();
+    frame.session.handOver({QStringLiteral("0102030405"), QStringLiteral("Banc d'essai")},
+                           QTime::currentTime());
     application.exec();
     const double elapsed = wall.nsecsElapsed() / 1e9;
     counter.cmdStop->click();

@@ -6,6 +6,7 @@
 #include "support/FakeFrame.h"
 
 #include "calling/Agenda.h"
+#include "calling/CallSession.h"
 #include "calling/Calvora.h"
 
 #include "platform/Services.h"
@@ -56,8 +57,11 @@ public:
 class BenchFrame : public testing::HostFrame {
 public:
     explicit BenchFrame(std::unique_ptr<platform::Services> services)
-        : services_(std::move(services)) {
+        : services_(std::move(services))
+        , session(services_->programFolder) {
         services_->prompter = std::make_unique<PrintingPrompter>();
+        share(session);
+        calling::reopenDirectoryAtStop(*this, session);
     }
 
     PrintingPrompter& prompter() { return static_cast<PrintingPrompter&>(*services_->prompter); }
@@ -67,6 +71,10 @@ public:
 
 private:
     std::unique_ptr<platform::Services> services_;
+
+public:
+    // The call in progress, as the main window owns it.
+    calling::CallSession session;
 };
 
 } // namespace bench

@@ -142,10 +142,7 @@ int main(int argc, char* argv[]) {
     std::vector<double> stops, bares;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
-        counter.Dest->setText(Correspondent);
-        counter.Tel->setText(Telephone);
-        counter.cmdStop->setEnabled(true);
-        counter.cmdGo->click();
+        frame.session.handOver({Telephone, Correspondent}, QTime(10, 0));
         counter.TimerCompteur->stop(); // the ticks are driven here, not by the wall clock
         for (int tick = 0; tick < 3; ++tick)
             counter.tickCompteur();

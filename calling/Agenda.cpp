@@ -27,6 +27,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <optional>
+
 namespace calling {
 
 namespace {
@@ -74,9 +76,18 @@ protected:
 Agenda::Agenda(ui::MainFrame& frame, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
+    , session_(frame.shared<CallSession>())
     , directory_(storage::directoryPath(frame.services().programFolder)) {
     setObjectName(QStringLiteral("Agenda"));
     buildControls();
+    connect(&session_, &CallSession::callStarted, this, &Agenda::takeCall);
+    // The stop gives back the seven commands that the hand-over locked.
+    connect(&session_, &CallSession::callStopped, this, [this] { setCallCommandsEnabled(true); });
+}
+
+void reopenDirectoryAtStop(ui::MainFrame& frame, CallSession& session) {
+    QObject::connect(&session, &CallSession::callEnded, &session,
+                     [&frame] { frame.open<Agenda>(); });
 }
 
 Agenda::~Agenda() = default;
@@ -311,8 +322,9 @@ void Agenda::load() {
     AfficherEnregistrement();
     TimerFlash->start();
 
-    // Opens the counter window beneath this one when it is closed.
-    frame_.open<Calvora>().cmdStop->setEnabled(false);
+    // Opens the counter window beneath this one when it is closed, and withdraws its stop.
+    frame_.open<Calvora>();
+    session_.offerStop(false);
 }
 
 void Agenda::AfficherEnregistrement() {
@@ -337,7 +349,7 @@ void Agenda::InverserBoutons() {
 }
 
 void Agenda::flash() {
-    setNotice(ui::BasculerFlash(frame_.etatFlash()) ? EmptyNotice : QString());
+    setNotice(ui::BasculerFlash(frame_.flashPhase()) ? EmptyNotice : QString());
 }
 
 void Agenda::setNotice(const QString& text) {
@@ -492,7 +504,7 @@ void Agenda::Composer() {
         return;
     platform::Prompter& prompter = *frame_.services().prompter;
     // A second dial would restart the counter: the call being counted would never be stored.
-    if (frame_.communicationEnCours()) {
+    if (session_.inProgress()) {
         prompter.message(callInProgressMessage(), platform::Buttons::Ok,
                          platform::Icon::Exclamation, CallInProgressTitle);
         return;
@@ -505,15 +517,27 @@ void Agenda::Composer() {
     }
     setBoxesLocked(true);
     const int port = frame_.portNumber();
-    const DialOutcome outcome =
-        dialer_.dial(number, port, [&prompter] { prompter.message(PickUpMessage); });
+    // The wait for the modem lets no event run: the busy cursor tells the user the program
+    // waits, and goes before any message.
+    std::optional<ui::BusyCursor> busy(std::in_place);
+    const DialOutcome outcome = dialer_.dial(number, port, [&prompter, &busy] {
+        busy.reset();
+        prompter.message(PickUpMessage);
+    });
+    busy.reset();
     if (outcome == DialOutcome::PortUnavailable)
         prompter.message(portUnavailableMessage(port));
     else if (outcome == DialOutcome::NoAnswer)
         prompter.message(noAnswerMessage(port));
     if (outcome != DialOutcome::Answered)
         return;
-    frame_.open<Calvora>().demarrerAppel(Text1->text(), number);
+    // The counter, opened when closed, takes the call from the correspondent shown.
+    frame_.open<Calvora>();
+    session_.handOver(common::Agenda{number, Text1->text()}, frame_.services().clock->now().time());
+}
+
+void Agenda::takeCall() {
+    frame_.hideChild(this);
     setCallCommandsEnabled(false);
 }
 
@@ -523,7 +547,7 @@ void Agenda::Fermer() {
     directory_.close();
     ui::MainFrame& frame = frame_;
     frame.closeChild(this);
-    frame.setButtonValue(ui::ToolButton::Agenda, 0);
+    frame.toolbar().setValue(ui::ToolButton::Agenda, 0);
 }
 
 void Agenda::Aide() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calling/CallSession.h"
 #include "calling/Dialer.h"
 #include "calling/Directory.h"
 #include "ui/MainFrame.h"
@@ -30,7 +31,7 @@ public:
     explicit Agenda(ui::MainFrame& frame, QWidget* parent = nullptr);
     ~Agenda() override;
 
-    // Runs the window's load (database, list, current record, counter's Stop disabled).
+    // Runs the window's load (database, list, current record, the counter's stop withdrawn).
     void load() override;
 
     // Shows the current record in the name and number boxes.
@@ -40,15 +41,12 @@ public:
     // One tick of TimerFlash: the empty-directory notice blinks.
     void flash();
 
-    // The commands that edit the directory or dial, locked while a call is counted.
-    void setCallCommandsEnabled(bool enabled);
-
     // The fourteen command buttons, in the order of the window.
     QList<QPushButton*> commandButtons() const;
 
     Dialer& dialer() { return dialer_; }
 
-    // Members the other windows use.
+    // Controls, each named as its objectName.
     QLineEdit* Text1 = nullptr; // name
     QLineEdit* Text2 = nullptr; // number
     QPushButton* cmdAjouter = nullptr;
@@ -88,6 +86,10 @@ protected:
 
 private:
     void buildControls();
+    // The commands that edit the directory or dial, locked while a call is counted.
+    void setCallCommandsEnabled(bool enabled);
+    // A call handed to the counter: the window hides and locks its call commands.
+    void takeCall();
     // Reads the directory anew into the list; tells the engine's error when it cannot.
     void reloadDirectory();
     void showCount();
@@ -118,9 +120,14 @@ private:
     void imprimerRepertoire(const QString& exportPath);
 
     ui::MainFrame& frame_;
+    CallSession& session_;
     Dialer dialer_;
     Directory directory_;
     DirectoryLines* lines_ = nullptr; // List1's model
 };
+
+// The main frame's part at the end of a call: a directory window closed during the call opens
+// again once the call is stored (its load runs and it is shown); an open one stays as it is.
+void reopenDirectoryAtStop(ui::MainFrame& frame, CallSession& session);
 
 } // namespace calling

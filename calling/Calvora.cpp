@@ -2,6 +2,7 @@
 
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
+#include "calling/CallSession.h"
 #include "common/MessageText.h"
 #include "common/TimeTexts.h"
 #include "platform/Services.h"
@@ -96,10 +97,16 @@ private:
 
 Calvora::Calvora(ui::MainFrame& frame, QWidget* parent)
     : ChildWindow(parent)
-    , frame_(frame) {
+    , frame_(frame)
+    , session_(frame.shared<CallSession>()) {
     setObjectName(QStringLiteral("Calvora"));
     setWindowTitle(QStringLiteral("Compteur de Téléphone"));
     build();
+    connect(&session_, &CallSession::correspondentChanged, this, &Calvora::showCorrespondent);
+    connect(&session_, &CallSession::stopOfferedChanged, cmdStop, &QPushButton::setEnabled);
+    connect(&session_, &CallSession::callStarted, this, &Calvora::takeCall);
+    connect(&session_, &CallSession::counted, this, &Calvora::showCount);
+    connect(&session_, &CallSession::callStopped, this, &Calvora::showStop);
 }
 
 Calvora::~Calvora() = default;
@@ -307,10 +314,9 @@ void Calvora::build() {
 void Calvora::load() {
     frame_.placeChild(this, 7600, 5750);
 
-    // A fresh window counts no call yet.
-    compteur_ = CallCounter();
-    compteur_.setDay(common::dayOfCounter(frame_.services().clock->now().date()));
-    const common::DayOfCounter& jour = compteur_.day();
+    // A fresh window counts no call yet: no correspondent, the stop offered as on a new button.
+    session_.newCounter(common::dayOfCounter(frame_.services().clock->now().date()));
+    const common::DayOfCounter& jour = session_.day();
 
     for (QWidget* panel : {Picture2, Picture3, Picture4})
         ui::placeTwips(panel, 825, 225, 5715, 4215);
@@ -331,14 +337,16 @@ void Calvora::load() {
 
     Label10->setText(jour.DateDuJour.toUpper());
     Label31->setText(jour.DateDuJour.toUpper());
-    frame_.setDateDuJour(jour.DateDuJour);
-
-    Dest->clear();
-    Tel->clear();
 
     // The clock shows the time from the load on rather than one second later.
     tickHeure();
     TimerHeure->start();
+}
+
+void Calvora::bringForward(Panel panel) {
+    bringForward(panel == Panel::Compteur  ? Picture2
+                 : panel == Panel::Rapport ? Picture3
+                                           : Picture4);
 }
 
 void Calvora::bringForward(QWidget* panel) {
@@ -357,30 +365,32 @@ void Calvora::tickHeure() {
 
 void Calvora::showCount() {
     // Each label's text goes with its colour: a band that did not change is not written again.
-    const QString band = compteur_.bandLabel();
+    const QString band = session_.counter().bandLabel();
     if (Label30->text() != band) {
         Label30->setText(band);
-        ui::setBackground(Label30, compteur_.band() == common::Tariff::None
+        ui::setBackground(Label30, session_.counter().band() == common::Tariff::None
                                        ? LightGrey
-                                       : common::tariffColour(compteur_.band()));
+                                       : common::tariffColour(session_.counter().band()));
     }
-    Heure->setText(compteur_.elapsedText());
+    Heure->setText(session_.counter().elapsedText());
 }
 
 void Calvora::tickCompteur() {
-    compteur_.tick(now());
-    showCount();
+    session_.tick(now());
 }
 
-void Calvora::demarrerAppel(const QString& nom, const QString& numero) {
-    Dest->setText(nom);
-    Tel->setText(numero);
-    cmdStop->setEnabled(true);
+void Calvora::showCorrespondent() {
+    Dest->setText(session_.correspondent().Noms);
+    Tel->setText(session_.correspondent().Num);
+}
+
+void Calvora::takeCall(bool counting) {
     bringForward(Picture2);
     // A counter hidden by its printout would otherwise count the call out of sight.
     if (!isVisible())
         frame_.showChild(this);
-    cmdGo->click();
+    if (counting)
+        TimerCompteur->start(1000);
     cmdStop->setDefault(true);
     putFirstInTabOrder(cmdStop);
     cmdStop->setFocus();
@@ -404,24 +414,20 @@ void Calvora::putFirstInTabOrder(QWidget* widget) {
 }
 
 void Calvora::onGo() {
-    frame_.hideChild(&frame_.open<Agenda>());
-    frame_.setCommunicationEnCours(true);
     // The start shows nothing new: until the first tick the panel keeps its last texts.
-    if (compteur_.start(Dest->text(), Tel->text(), now()))
-        TimerCompteur->start(1000);
+    session_.start(now());
 }
 
 void Calvora::onStop() {
-    compteur_.stop(now());
     TimerCompteur->stop();
+    session_.stop(now());
+}
+
+void Calvora::showStop(const CallRecorder::Outcome& stored) {
     showCount();
-
     cmdFermer->setEnabled(true);
-    frame_.setCommunicationEnCours(false);
 
-    frame_.open<Agenda>().setCallCommandsEnabled(true);
-
-    const CallReportEntry entry = compteur_.reportEntry();
+    const CallReportEntry entry = session_.counter().reportEntry();
     Label18->setText(entry.dateAppel);
     Label20->setText(entry.heureAppel);
     Label22->setText(entry.destinataire);
@@ -430,10 +436,7 @@ void Calvora::onStop() {
     ui::setBackground(Label8, Label30->palette().color(QPalette::Window));
     Label28->setText(entry.duree);
 
-    // Everything that can be stored is stored before a failure is told: a message box waits
-    // for the user, and the program could end meanwhile.
     const QString& folder = frame_.services().programFolder;
-    const CallRecorder::Outcome stored = recorder_.record(folder, compteur_.record(), entry);
     if (!stored.blockError.isEmpty())
         showWriteFailure(QStringLiteral("Le rapport de la communication n'a pas pu être écrit "
                                         "dans le fichier"),
@@ -444,8 +447,6 @@ void Calvora::onStop() {
                                         "fichier"),
                          storage::callLogPath(folder), stored.recordError,
                          QStringLiteral("Erreur d'enregistrement !..."));
-
-    cmdStop->setEnabled(false);
 }
 
 void Calvora::showWriteFailure(const QString& what, const QString& path, const QString& reason,
@@ -481,7 +482,7 @@ void Calvora::onImprime() {
             QStringLiteral("Erreur d'impression"));
     }
     frame_.hideChild(this);
-    frame_.setButtonValue(ui::ToolButton::Agenda, 1);
+    frame_.toolbar().setValue(ui::ToolButton::Agenda, 1);
     releaseButtons();
     frame_.showChild(&frame_.open<Agenda>());
 }
@@ -504,13 +505,15 @@ ReportFileItems::Status Calvora::afficherFichierRapport(bool remettreCompteur) {
 void Calvora::releaseButtons() {
     using ui::ToolButton;
     for (ToolButton button : {ToolButton::Lancer, ToolButton::Rapport, ToolButton::Contenu})
-        frame_.setButtonValue(button, 0);
+        frame_.toolbar().setValue(button, 0);
 }
 
 void Calvora::onFermer() {
     releaseButtons();
     TimerHeure->stop();
     TimerCompteur->stop();
+    // The call log stays open from one stop to the next while the window lives.
+    session_.releaseCallLog();
     frame_.closeChild(this);
 }
 

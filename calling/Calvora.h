@@ -2,6 +2,7 @@
 
 #include "calling/CallCounter.h"
 #include "calling/CallReport.h"
+#include "calling/CallSession.h"
 #include "ui/MainFrame.h"
 
 #include <QWidget>
@@ -28,13 +29,10 @@ public:
     // Runs the window's load (size, place, day of the counter, initial texts).
     void load() override;
 
+    // The three panels: counter, call report, report-file content.
+    enum class Panel { Compteur, Rapport, Contenu };
     // Brings one of the three panels in front of the other two.
-    void bringForward(QWidget* panel);
-
-    // Takes a dialled call: shows the correspondent, brings the counter panel forward (and the
-    // window when hidden), starts the count and leaves Stop as the default button with the
-    // focus, and Fermer disabled until the stop.
-    void demarrerAppel(const QString& nom, const QString& numero);
+    void bringForward(Panel panel);
 
     // The report-file command's work: the report-file panel in front, its list filled with the
     // call-report file's items. remettreCompteur also resets the counter panel's band and
@@ -42,13 +40,13 @@ public:
     ReportFileItems::Status afficherFichierRapport(bool remettreCompteur);
 
     // The day the load took: dates, day name and the four day flags.
-    const common::DayOfCounter& dayOfCounter() const { return compteur_.day(); }
+    const common::DayOfCounter& dayOfCounter() const { return session_.day(); }
     // The call counted or last counted.
-    const CallCounter& compteur() const { return compteur_; }
+    const CallCounter& compteur() const { return session_.counter(); }
     // 1 after a stop, 0 from a start on.
-    int compteurArrete() const { return compteur_.compteurArrete(); }
+    int compteurArrete() const { return session_.counter().compteurArrete(); }
 
-    // Members the other windows use.
+    // Controls, each named as its objectName.
     QLabel* Dest = nullptr;
     QLabel* Tel = nullptr;
     QLabel* Label30 = nullptr; // tariff band shown
@@ -108,6 +106,7 @@ private:
     void onStop();
     void onImprime();
     void onFermer();
+    void bringForward(QWidget* panel);
     // Releases the toolbar buttons of the three panels.
     void releaseButtons();
     // Makes widget the first of the window's controls that the Tab key reaches.
@@ -115,17 +114,23 @@ private:
     void onAide();
     // Shows the counter's band and elapsed time on the counter panel.
     void showCount();
+    // The session's correspondent in Dest and Tel.
+    void showCorrespondent();
+    // A call handed over: the counter panel in front (and the window when hidden), the count
+    // running when it counts, Stop the default button with the focus, Fermer disabled.
+    void takeCall(bool counting);
+    // A stored stop: the final count, Fermer enabled, the call report panel filled, a failed
+    // write told.
+    void showStop(const CallRecorder::Outcome& stored);
     QTime now() const;
     void showWriteFailure(const QString& what, const QString& path, const QString& reason,
                           const QString& title);
 
     ui::MainFrame& frame_;
-    CallCounter compteur_;
+    CallSession& session_;
     // The report file's items that List1 shows.
     class ReportItemsModel;
     ReportItemsModel* reportItems_ = nullptr;
-    // Keeps the call log open from one stop to the next; released with the window.
-    CallRecorder recorder_;
 };
 
 } // namespace calling

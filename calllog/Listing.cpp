@@ -261,7 +261,7 @@ void Listing::tellUnreadable(const storage::EngineError& error) {
 }
 
 void Listing::flash() {
-    Text10->setText(ui::BasculerFlash(frame_.etatFlash()) ? EmptyNotice : QString());
+    Text10->setText(ui::BasculerFlash(frame_.flashPhase()) ? EmptyNotice : QString());
 }
 
 // ---- Commands -------------------------------------------------------------------------------
@@ -271,7 +271,7 @@ void Listing::Fermer() {
         TimerFlash->stop();
     data_.close();
     ui::MainFrame& frame = frame_;
-    frame.setButtonValue(design_.button, 0);
+    frame.toolbar().setValue(design_.button, 0);
     frame.closeChild(this);
 }
 

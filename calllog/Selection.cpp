@@ -464,7 +464,7 @@ void Selection::MiseAJour() {
 
 void Selection::Fermer() {
     ui::MainFrame& frame = frame_;
-    frame.setButtonValue(ui::ToolButton::Selections, 0);
+    frame.toolbar().setValue(ui::ToolButton::Selections, 0);
     log_.close();
     frame.closeChild(this);
 }

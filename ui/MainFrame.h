@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ui/Flash.h"
+#include "ui/ToolbarButtons.h"
+
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <functional>
 #include <typeindex>
@@ -25,24 +29,6 @@ public:
     virtual void load() = 0;
 };
 
-// The toolbar's command buttons, numbered by their place on the toolbar; the places between
-// are separators.
-enum class ToolButton {
-    Agenda = 1,
-    Lancer = 2,
-    Rapport = 3,
-    Contenu = 4,
-    Apropos = 5,
-    Aide = 6,
-    Quitter = 10,
-    Index = 14,
-    Numeros = 15,
-    Noms = 16,
-    Dates = 17,
-    Heures = 18,
-    Selections = 21,
-};
-
 // What the child windows use of the main window. Every child reaches the others through it:
 // asking for a child window that is not open opens it (its load runs and it is shown).
 class MainFrame {
@@ -57,26 +43,28 @@ public:
     virtual void setTip(const QString& tip) = 0;
     virtual QString tip() const = 0;
 
-    // Set while a call is being counted.
-    virtual bool communicationEnCours() const = 0;
-    virtual void setCommunicationEnCours(bool enCours) = 0;
-
     // The serial port chosen in the Ports menu, 1 to 4.
     virtual int portNumber() const = 0;
-
-    // A toolbar button's value: 1 pressed, 0 released.
-    virtual int buttonValue(ToolButton button) const = 0;
-    virtual void setButtonValue(ToolButton button, int value) = 0;
 
     // The client area between the toolbar and the tips panel, in twips.
     virtual QSize scaleSize() const = 0;
 
-    // The day of the counter ("dddd dd/mm/yy"), as the counter window last loaded it; "" before.
-    virtual QString dateDuJour() const = 0;
-    virtual void setDateDuJour(const QString& day) = 0;
+    // The toolbar buttons' values and the flash phase of the blinking notices: the main window
+    // owns them, the child windows share them.
+    ToolbarButtons& toolbar() { return toolbar_; }
+    const ToolbarButtons& toolbar() const { return toolbar_; }
+    FlashPhase& flashPhase() { return flashPhase_; }
 
-    // The flash phase shared by the blinking notices; off at start.
-    virtual bool& etatFlash() = 0;
+    // An object of the main window's side that the child windows share, found by its class
+    // (the call in progress): its owner hands it over before any window opens and keeps it
+    // while the frame lives.
+    template <class Object> void share(Object& object) { shared_[typeid(Object)] = &object; }
+    template <class Object> Object& shared() const {
+        const auto found = shared_.find(typeid(Object));
+        if (found == shared_.end())
+            qFatal("MainFrame: %s was never shared", typeid(Object).name());
+        return *static_cast<Object*>(found->second);
+    }
 
     // The child window of that class: opened when closed (made with this frame, put in the
     // client area, loaded and shown), returned as it is when open.
@@ -112,6 +100,9 @@ private:
     ChildWindow* openedChild(std::type_index type) const;
 
     std::unordered_map<std::type_index, QPointer<ChildWindow>> children_;
+    std::unordered_map<std::type_index, void*> shared_;
+    ToolbarButtons toolbar_;
+    FlashPhase flashPhase_;
 };
 
 } // namespace ui

@@ -100,7 +100,7 @@ void TestApropos::commandShowsBoxModally() {
     const QString tipBefore = menu_->tip();
     showAndRun([&](app::Apropos* box) {
         modal = box->isModal() && QApplication::activeModalWidget() == box;
-        button5 = menu_->buttonValue(ui::ToolButton::Apropos);
+        button5 = menu_->toolbar().value(ui::ToolButton::Apropos);
         title = box->windowTitle();
         size = box->frameGeometry().size();
         for (const QLabel* label : {box->Label8, box->MailMRV, box->Label1, box->MailCV,
@@ -157,7 +157,7 @@ void TestApropos::okReleasesButtonAndNextShowingIsFresh() {
         QTest::mouseClick(box->SiteCV, Qt::LeftButton);
         box->cmdOK->click();
     });
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Apropos), 0);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Apropos), 0);
     QColor site;
     showAndRun([&](app::Apropos* box) { site = textColour(box->SiteCV); });
     QCOMPARE(site, QColor(0, 0, 192));
@@ -165,7 +165,7 @@ void TestApropos::okReleasesButtonAndNextShowingIsFresh() {
 
 void TestApropos::closeBoxReleasesButton() {
     showAndRun([](app::Apropos* box) { box->close(); });
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Apropos), 0);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Apropos), 0);
 }
 
 void TestApropos::pointerOverLinksAndBackground() {

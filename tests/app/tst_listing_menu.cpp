@@ -81,7 +81,7 @@ void TestListingMenu::openedByTheCommand() {
             menu_->toolButton(button)->click();
         calllog::Listing* opened = listing(name);
         QVERIFY(opened);
-        QCOMPARE(menu_->buttonValue(ui::ToolButton(button)), 1);
+        QCOMPARE(menu_->toolbar().value(ui::ToolButton(button)), 1);
         auto* sub = qobject_cast<QMdiSubWindow*>(opened->parentWidget());
         QVERIFY(sub);
         QCOMPARE(menu_->findChild<QMdiArea*>()->activeSubWindow(), sub);
@@ -91,14 +91,14 @@ void TestListingMenu::openedByTheCommand() {
         QVERIFY(!opened->Text1->text().isEmpty());
 
         opened->cmdFermer->click();
-        QCOMPARE(menu_->buttonValue(ui::ToolButton(button)), 0);
+        QCOMPARE(menu_->toolbar().value(ui::ToolButton(button)), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!listing(name));
     }
 }
 
 void TestListingMenu::refusedDuringCall() {
-    menu_->setCommunicationEnCours(true);
+    menu_->callSession().start(QTime(10, 0));
     QString warned;
     QTimer::singleShot(0, menu_.get(), [this, &warned] {
         if (app::Erreur* erreur = menu_->erreur()) {
@@ -109,7 +109,7 @@ void TestListingMenu::refusedDuringCall() {
     menu_->toolButton(17)->click();
     QCOMPARE(warned, QStringLiteral("La liste complète pourra être affiché dès"));
     QVERIFY(!listing(QStringLiteral("Par_Dates")));
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Dates), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Dates), 1);
 }
 
 QTEST_MAIN(TestListingMenu)

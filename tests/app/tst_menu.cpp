@@ -6,6 +6,7 @@
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
 #include "calling/Calvora.h"
+#include "common/DayOfCounter.h"
 #include "platform/TitleBar.h"
 #include "storage/Paths.h"
 #include "ui/Twips.h"
@@ -75,7 +76,7 @@ protected:
 class WatchingHelp : public platform::HelpEngine {
 public:
     void showTopic(const QString&, const QString&, QWidget*) override {
-        button6 << (menu ? menu->buttonValue(ui::ToolButton::Aide) : -1);
+        button6 << (menu ? menu->toolbar().value(ui::ToolButton::Aide) : -1);
     }
     void searchKeyword(const QString&, const QString&, QWidget*) override {}
     app::Menu* menu = nullptr;
@@ -266,10 +267,10 @@ void TestMenu::toolbar() {
 
 void TestMenu::loadState() {
     for (int button = 1; button <= 21; ++button)
-        QCOMPARE(menu_->buttonValue(ui::ToolButton(button)), button <= 2 ? 1 : 0);
+        QCOMPARE(menu_->toolbar().value(ui::ToolButton(button)), button <= 2 ? 1 : 0);
     QVERIFY(menu_->isVisible());
     QVERIFY(menu_->isOpen<calling::Agenda>());
-    QVERIFY(!menu_->communicationEnCours());
+    QVERIFY(!menu_->callSession().inProgress());
     QCOMPARE(menu_->portNumber(), 2);
     QVERIFY(menu_->Com2->isChecked());
     QCOMPARE(menu_->windowTitle(), QString());
@@ -293,34 +294,36 @@ void TestMenu::loadState() {
 }
 
 void TestMenu::caption_data() {
-    QTest::addColumn<QString>("day");
+    QTest::addColumn<QDate>("day");
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QString>("caption");
     QTest::newRow("before the counter's load")
-        << QString() << QTime(14, 5, 9)
+        << QDate() << QTime(14, 5, 9)
         << QStringLiteral("Menu général") + QString(47, ' ') + QStringLiteral("14:05:09");
-    QTest::newRow("with the day") << QStringLiteral("mardi 03/01/00") << QTime(9, 0, 0)
+    QTest::newRow("with the day") << QDate(2000, 1, 4) << QTime(9, 0, 0)
                                   << QStringLiteral("Menu général") + QString(30, ' ') +
-                                         QStringLiteral("MARDI 03/01/00") + QString(17, ' ') +
+                                         QStringLiteral("MARDI 04/01/00") + QString(17, ' ') +
                                          QStringLiteral("09:00:00");
-    QTest::newRow("midnight") << QStringLiteral("dimanche 25/12/05") << QTime(0, 0, 0)
+    QTest::newRow("midnight") << QDate(2005, 12, 25) << QTime(0, 0, 0)
                               << QStringLiteral("Menu général") + QString(30, ' ') +
                                      QStringLiteral("DIMANCHE 25/12/05") + QString(17, ' ') +
                                      QStringLiteral("00:00:00");
 }
 
 void TestMenu::caption() {
-    QFETCH(QString, day);
+    QFETCH(QDate, day);
     QFETCH(QTime, time);
     QFETCH(QString, caption);
-    menu_->setDateDuJour(day);
+    // The day the counter's load would take; none before its first load.
+    menu_->callSession().newCounter(day.isValid() ? common::dayOfCounter(day)
+                                                  : common::DayOfCounter());
     test_->clock->current = QDateTime(QDate(2000, 1, 3), time);
     menu_->Timer1_Timer();
     QCOMPARE(menu_->windowTitle(), caption);
 }
 
 void TestMenu::clockTicks() {
-    menu_->setDateDuJour(QStringLiteral("lundi 03/01/00"));
+    menu_->callSession().newCounter(common::dayOfCounter(QDate(2000, 1, 3)));
     QTRY_VERIFY_WITH_TIMEOUT(!menu_->windowTitle().isEmpty(), 10000);
     QCOMPARE(menu_->windowTitle(),
              app::menuCaption(QStringLiteral("lundi 03/01/00"), test_->clock->current.time()));
@@ -359,7 +362,7 @@ void TestMenu::ports() {
     QCOMPARE(menu_->portNumber(), port);
     QVERIFY(chosen->isChecked());
     // Works during a call too: only the number for the next dial changes.
-    menu_->setCommunicationEnCours(true);
+    menu_->callSession().start(QTime(10, 0));
     menu_->Com1->trigger();
     QCOMPARE(menu_->portNumber(), 1);
 }
@@ -500,18 +503,18 @@ void TestMenu::agendaCommandBringsForward() {
     calling::Agenda* directory = &menu_->open<calling::Agenda>();
     calling::Calvora& counter = menu_->open<calling::Calvora>();
     menu_->showChild(&counter);
-    menu_->setButtonValue(ui::ToolButton::Agenda, 0);
-    menu_->setButtonValue(ui::ToolButton::Lancer, 0);
+    menu_->toolbar().setValue(ui::ToolButton::Agenda, 0);
+    menu_->toolbar().setValue(ui::ToolButton::Lancer, 0);
     menu_->toolButton(1)->click();
     QCOMPARE(&menu_->open<calling::Agenda>(), directory);
     QCOMPARE(menu_->MDIClient->activeSubWindow(), menu_->subWindowOf(directory));
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Agenda), 1);
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Lancer), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Agenda), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Lancer), 1);
     // A click leaves the value to the command: a pressed button stays pressed.
     menu_->toolButton(1)->click();
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Agenda), 1);
     menu_->mnuAgenda->trigger();
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Agenda), 1);
 }
 
 void TestMenu::lancerToolbarEnablesStop_data() {
@@ -533,13 +536,14 @@ void TestMenu::lancerToolbarEnablesStop() {
     QFETCH(QString, number);
     QFETCH(bool, enabled);
     calling::Calvora& counter = menu_->open<calling::Calvora>();
-    counter.Dest->setText(name);
-    counter.Tel->setText(number);
+    menu_->callSession().setCorrespondent({number, name});
+    QCOMPARE(counter.Dest->text(), name);
+    QCOMPARE(counter.Tel->text(), number);
     counter.cmdStop->setEnabled(!enabled);
-    menu_->setButtonValue(ui::ToolButton::Lancer, 0);
+    menu_->toolbar().setValue(ui::ToolButton::Lancer, 0);
     menu_->toolButton(2)->click();
     QCOMPARE(counter.cmdStop->isEnabled(), enabled);
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Lancer), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Lancer), 1);
     // The menu item leaves the Stop button as it is.
     counter.cmdStop->setEnabled(!enabled);
     menu_->mnuLancer->trigger();
@@ -559,7 +563,7 @@ void TestMenu::counterCommandsShowFromMenuOnly() {
     QVERIFY(sub);
     menu_->hideChild(&counter);
     menu_->toolButton(button)->click();
-    QCOMPARE(menu_->buttonValue(ui::ToolButton(button)), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton(button)), 1);
     QVERIFY(!sub->isVisible());
     (button == 2 ? menu_->mnuLancer : menu_->mnuRapport)->trigger();
     QVERIFY(sub->isVisible());
@@ -602,7 +606,7 @@ void TestMenu::refusedDuringCall() {
         {3, menu_->mnuRapport}, {4, menu_->mnuContenu}, {10, menu_->mnuQuitter},
         {14, menu_->mnuIndex},  {15, menu_->mnuNumero}, {16, menu_->mnuNom},
         {17, menu_->mnuDates},  {18, menu_->mnuHeures}, {21, menu_->mnuSelection}};
-    menu_->setCommunicationEnCours(true);
+    menu_->callSession().start(QTime(10, 0));
     const int subWindows = menu_->MDIClient->subWindowList().size();
     SeenWarning seen;
     answerWarning(*menu_, seen);
@@ -617,7 +621,7 @@ void TestMenu::refusedDuringCall() {
     QCOMPARE(seen.line2, line2);
     QCOMPARE(seen.line3, line3);
     // Nothing else changes; the button stays pressed and the warning is only hidden.
-    QCOMPARE(menu_->buttonValue(ui::ToolButton(button)), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton(button)), 1);
     QVERIFY(menu_->erreur());
     QVERIFY(!menu_->erreur()->isVisible());
     QVERIFY(test_->prompter->messages.isEmpty());
@@ -635,12 +639,12 @@ void TestMenu::commandsWithoutCall_data() {
 void TestMenu::commandsWithoutCall() {
     QFETCH(int, button);
     menu_->toolButton(button)->click();
-    QCOMPARE(menu_->buttonValue(ui::ToolButton(button)), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton(button)), 1);
     QVERIFY(!menu_->erreur());
 }
 
 void TestMenu::warningKeptThenReloadedAfterCloseBox() {
-    menu_->setCommunicationEnCours(true);
+    menu_->callSession().start(QTime(10, 0));
     SeenWarning first;
     answerWarning(*menu_, first);
     menu_->toolButton(3)->click();
@@ -707,14 +711,14 @@ void TestMenu::quit() {
     QCOMPARE(shown.buttons, platform::Buttons::YesNo);
     QCOMPARE(shown.icon, platform::Icon::Question);
     QCOMPARE(test_->endCalls, endCalls);
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Quitter), button10);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Quitter), button10);
 }
 
 void TestMenu::helpContentsThenSearch() {
     KeyRecorder keys;
     qApp->installEventFilter(&keys);
     menu_->toolButton(6)->click();
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Aide), 0);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Aide), 0);
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&keys);
     QVERIFY(keys.f1Presses >= 1);
@@ -734,7 +738,7 @@ void TestMenu::helpContentsThenSearch() {
     QCOMPARE(requests[2].keyword, QStringLiteral("Sommaire"));
     QCOMPARE(menu_->dialog1().helpCommand, app::HelpDialog::HelpPartialKey);
     // No button changes for the search.
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Aide), 0);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Aide), 0);
 }
 
 void TestMenu::helpSearchBeforeContents() {
@@ -750,7 +754,7 @@ void TestMenu::helpSearchBeforeContents() {
     QCOMPARE(requests.size(), 3);
     QCOMPARE(requests[2].kind, testing::HelpRequest::Topic);
     QCOMPARE(requests[2].keyword, QStringLiteral("Sommaire"));
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Aide), 0);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Aide), 0);
 }
 
 void TestMenu::helpContentsPressesSixWhileRunning() {
@@ -760,7 +764,7 @@ void TestMenu::helpContentsPressesSixWhileRunning() {
     test_->services->help = std::move(watching);
     menu_->mnuSommaire->trigger();
     QCOMPARE(help->button6, QList<int>{1});
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Aide), 0);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Aide), 0);
 }
 
 void TestMenu::reportFileContent_data() {
@@ -800,7 +804,7 @@ void TestMenu::reportFileContent() {
     else
         menu_->toolButton(4)->click();
 
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Contenu), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Contenu), 1);
     QVERIFY(test_->prompter->messages.isEmpty());
     // Eleven items a block, and one more where the name's comma splits its line.
     QCOMPARE(list.rowCount(), 23);
@@ -820,7 +824,7 @@ void TestMenu::reportFileContent() {
 
 void TestMenu::reportFileMissing() {
     calling::Calvora& counter = menu_->open<calling::Calvora>();
-    menu_->setButtonValue(ui::ToolButton::Agenda, 0);
+    menu_->toolbar().setValue(ui::ToolButton::Agenda, 0);
     menu_->toolButton(4)->click();
     QCOMPARE(test_->prompter->messages.size(), 1);
     const testing::ShownMessage& shown = test_->prompter->messages.first();
@@ -835,8 +839,8 @@ void TestMenu::reportFileMissing() {
     QCOMPARE(shown.icon, platform::Icon::Exclamation);
     QCOMPARE(shown.buttons, platform::Buttons::Ok);
     QCOMPARE(counter.List1->model()->rowCount(), 0);
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Agenda), 1);
-    QCOMPARE(menu_->buttonValue(ui::ToolButton::Contenu), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Agenda), 1);
+    QCOMPARE(menu_->toolbar().value(ui::ToolButton::Contenu), 1);
     QVERIFY(menu_->open<calling::Agenda>().isVisible());
 }
 

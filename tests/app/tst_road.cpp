@@ -67,7 +67,7 @@ void TestRoad::oneCallFromComposerToTheCallLog() {
     QCOMPARE(test.prompter->messages.size(), 1);
     QCOMPARE(test.prompter->messages.first().text,
              QStringLiteral("Décrochez le téléphone et appuyez sur le bouton OK."));
-    QVERIFY(menu->communicationEnCours());
+    QVERIFY(menu->callSession().inProgress());
     QVERIFY(!agenda.isVisible());
     QCOMPARE(counter.Dest->text(), QStringLiteral("Dupont"));
     QVERIFY(counter.cmdStop->isEnabled());
@@ -96,7 +96,7 @@ void TestRoad::oneCallFromComposerToTheCallLog() {
     QCOMPARE(counter.Label30->text(), QStringLiteral("Tarif Plein"));
 
     counter.cmdStop->click();
-    QVERIFY(!menu->communicationEnCours());
+    QVERIFY(!menu->callSession().inProgress());
     QVERIFY(agenda.cmdComposer->isEnabled());
     QVERIFY(counter.cmdFermer->isEnabled());
     QCOMPARE(test.prompter->messages.size(), 1); // nothing went wrong

@@ -46,7 +46,7 @@ void SelectionMenu::throughTheMainWindow() {
         menu.toolButton(21)->click();
         auto* sel = menu.findChild<Selection*>();
         QVERIFY(sel);
-        QCOMPARE(menu.buttonValue(ui::ToolButton::Selections), 1);
+        QCOMPARE(menu.toolbar().value(ui::ToolButton::Selections), 1);
         QCOMPARE(menu.MDIClient->activeSubWindow()->widget(), sel);
         QCOMPARE(sel->Text8->text(), QStringLiteral("3"));
         QCOMPARE(sel->Text1->text(), QStringLiteral("5"));
@@ -56,7 +56,7 @@ void SelectionMenu::throughTheMainWindow() {
         QCOMPARE(menu.findChildren<Selection*>().size(), 1);
         QCOMPARE(sel->Text1->text(), QStringLiteral("3"));
         sel->cmdFermer->click();
-        QCOMPARE(menu.buttonValue(ui::ToolButton::Selections), 0);
+        QCOMPARE(menu.toolbar().value(ui::ToolButton::Selections), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!menu.findChild<Selection*>());
     }

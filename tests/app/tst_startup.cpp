@@ -147,8 +147,8 @@ void TestStartUp::completeProgramFolder() {
     QVERIFY(test.prompter->messages.isEmpty());
     QVERIFY(menu->isVisible());
     QVERIFY(menu->isOpen<calling::Agenda>());
-    QCOMPARE(menu->buttonValue(ui::ToolButton::Agenda), 1);
-    QCOMPARE(menu->buttonValue(ui::ToolButton::Lancer), 1);
+    QCOMPARE(menu->toolbar().value(ui::ToolButton::Agenda), 1);
+    QCOMPARE(menu->toolbar().value(ui::ToolButton::Lancer), 1);
     QCOMPARE(liveWindows(QStringLiteral("WaitForm")), 0);
     QCOMPARE(registryValue(QStringLiteral("Path")), folder.toLower());
 }

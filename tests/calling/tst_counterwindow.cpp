@@ -1,5 +1,5 @@
 #include "support/BusyWatch.h"
-#include "support/FakeFrame.h"
+#include "support/CallingFrame.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogFolder.h"
 
@@ -21,9 +21,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
-using testing::FakeFrame;
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using testing::CallingFrame;
 
 namespace {
 
@@ -62,6 +69,8 @@ private slots:
     void stopBeforeFirstTickRecordsNoEarlierTexts();
     void dayOfCounterIsTheLoadsDay();
     void stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden();
+    void stopStoresBeforeTheDirectoryAsksAnything();
+    void lockedCallLogWaitsUnderTheBusyCursor();
     void unwritableReportFileIsReported();
     void unwritableCallLogIsReported();
     void fullDiskLeavesNoPartOfTheBlock();
@@ -85,7 +94,7 @@ private:
     QString reportPath() const { return storage::reportTextPath(dir_->path()); }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakeFrame> frame_;
+    std::unique_ptr<CallingFrame> frame_;
 };
 
 void CounterWindowTest::init() {
@@ -102,7 +111,7 @@ void CounterWindowTest::init() {
     agenda.setField(QStringLiteral("Num"), QStringLiteral("0102030405"));
     agenda.setField(QStringLiteral("Noms"), QStringLiteral("Dupont"));
     agenda.update();
-    frame_ = std::make_unique<FakeFrame>(dir_->path());
+    frame_ = std::make_unique<CallingFrame>(dir_->path());
 }
 
 void CounterWindowTest::cleanup() {
@@ -120,10 +129,9 @@ calling::Calvora& CounterWindowTest::openWindows() {
 // locks its commands.
 void CounterWindowTest::dial(calling::Calvora& counter, const QString& name,
                              const QString& number) {
-    counter.demarrerAppel(name, number);
+    frame_->session.handOver({number, name}, frame_->test.clock->current.time());
     // The ticks are driven by the test through the tick handler.
     counter.TimerCompteur->stop();
-    frame_->open<calling::Agenda>().setCallCommandsEnabled(false);
 }
 
 void CounterWindowTest::tickAt(calling::Calvora& counter, const QTime& time) {
@@ -211,7 +219,7 @@ void CounterWindowTest::loadTakesTheDay() {
     calling::Calvora& counter = openWindows();
     QTEST(counter.Label10->text(), "shown");
     QTEST(counter.Label31->text(), "shown");
-    QTEST(frame_->dateDuJour(), "dateDuJour");
+    QTEST(frame_->session.day().DateDuJour, "dateDuJour");
     QTEST(counter.dayOfCounter().flags.Samedi, "samedi");
     QCOMPARE(counter.dayOfCounter().DateAppel, day.toString(QStringLiteral("dd/MM/yy")));
 
@@ -221,7 +229,7 @@ void CounterWindowTest::loadTakesTheDay() {
     frame_->test.clock->current = QDateTime(QDate(2000, 1, 5), QTime(10, 0, 0));
     calling::Calvora& again = frame_->open<calling::Calvora>();
     QCOMPARE(again.Label10->text(), QStringLiteral("MERCREDI 05/01/00"));
-    QCOMPARE(frame_->dateDuJour(), QStringLiteral("mercredi 05/01/00"));
+    QCOMPARE(frame_->session.day().DateDuJour, QStringLiteral("mercredi 05/01/00"));
     QVERIFY(again.dayOfCounter().flags.Semaine);
     QVERIFY(!again.dayOfCounter().flags.Samedi);
     QVERIFY(!again.dayOfCounter().flags.JourFerie);
@@ -230,7 +238,7 @@ void CounterWindowTest::loadTakesTheDay() {
 void CounterWindowTest::startWithEmptyNameDoesNotCount() {
     calling::Calvora& counter = openWindows();
     dial(counter, QString(), QStringLiteral("0102030405"));
-    QVERIFY(frame_->communicationEnCours());
+    QVERIFY(frame_->session.inProgress());
     QVERIFY(!frame_->open<calling::Agenda>().isVisible());
     QVERIFY(frame_->isOpen<calling::Agenda>());
     QVERIFY(counter.compteur().startTime().isEmpty());
@@ -239,7 +247,7 @@ void CounterWindowTest::startWithEmptyNameDoesNotCount() {
 
     // The stop clears the flag and records what there is: no name, no counted second.
     counter.cmdStop->click();
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(!counter.cmdStop->isEnabled());
     QVERIFY(frame_->test.prompter->messages.isEmpty());
     const QList<common::Comm> calls = storedCalls(dir_->path());
@@ -255,13 +263,13 @@ void CounterWindowTest::startWithEmptyNameDoesNotCount() {
 void CounterWindowTest::callIsCountedAndRecorded() {
     frame_->test.clock->current = QDateTime(QDate(2000, 1, 3), QTime(7, 59, 58));
     calling::Calvora& counter = openWindows();
-    counter.Dest->setText(QStringLiteral("Dupont, Émile"));
-    counter.Tel->setText(QStringLiteral("0102030405"));
-    counter.cmdStop->setEnabled(true);
+    frame_->session.setCorrespondent(
+        {QStringLiteral("0102030405"), QStringLiteral("Dupont, Émile")});
+    frame_->session.offerStop(true);
     counter.cmdGo->click();
     // The start: directory hidden, flag set, a precise one-second tick, start time noted.
     QVERIFY(!frame_->open<calling::Agenda>().isVisible());
-    QVERIFY(frame_->communicationEnCours());
+    QVERIFY(frame_->session.inProgress());
     QVERIFY(counter.TimerCompteur->isActive());
     QCOMPARE(counter.TimerCompteur->interval(), 1000);
     QCOMPARE(counter.TimerCompteur->timerType(), Qt::PreciseTimer);
@@ -296,7 +304,7 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     counter.cmdStop->click();
     QCOMPARE(counter.compteurArrete(), 1);
     QVERIFY(!counter.TimerCompteur->isActive());
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(counter.cmdFermer->isEnabled());
     QVERIFY(!counter.cmdStop->isEnabled());
     for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
@@ -351,7 +359,7 @@ void CounterWindowTest::secondStopWithoutStartRecordsTheSameCall() {
     counter.cmdStop->click();
     const QByteArray first = fileBytes(reportPath());
     // The toolbar's counter command enables Stop again while a name and number are shown.
-    counter.cmdStop->setEnabled(true);
+    frame_->session.offerStop(frame_->session.correspondentComplete());
     counter.cmdStop->click();
     // The same block again, but for its record's number.
     QByteArray second = first;
@@ -432,6 +440,70 @@ void CounterWindowTest::stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden() {
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
 }
 
+// A directory closed during the call and unreadable at its stop comes back with its messages;
+// the call is on disk before the first of them waits for the user, whom the program may not
+// outlive.
+void CounterWindowTest::stopStoresBeforeTheDirectoryAsksAnything() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.tickCompteur();
+    frame_->open<calling::Agenda>().cmdFermer->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frame_->isOpen<calling::Agenda>());
+    {
+        QFile directory(storage::directoryPath(dir_->path()));
+        QVERIFY(directory.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        directory.write(QByteArray(4096, 'x'));
+    }
+    int storedWhenAsked = -1;
+    QString blockWhenAsked;
+    frame_->test.prompter->onMessage = [&](const testing::ShownMessage&) {
+        if (storedWhenAsked >= 0)
+            return;
+        storedWhenAsked = int(storedCalls(dir_->path()).size());
+        blockWhenAsked = calling::readReportFile(reportPath()).items.value(3);
+    };
+    counter.cmdStop->click();
+    QVERIFY(!frame_->test.prompter->messages.isEmpty());
+    QCOMPARE(storedWhenAsked, 1);
+    QCOMPARE(blockWhenAsked, QStringLiteral("Destinataire ============> Martin"));
+    QVERIFY(frame_->open<calling::Agenda>().isVisible());
+}
+
+// Another program holds the call log locked: the stop waits for it under the busy cursor, and
+// stores the call once the lock is gone.
+void CounterWindowTest::lockedCallLogWaitsUnderTheBusyCursor() {
+    calling::Calvora& counter = openWindows();
+    dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
+    counter.tickCompteur();
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(storage::callLogPath(dir_->path()).toUtf8().constData(), &other),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The stop's first opening of the call log tells that it has begun to store.
+    const int watch = inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(storage::callLogPath(dir_->path())),
+                              IN_OPEN) >= 0);
+    std::atomic<int> cursorWhileLocked{-1};
+    std::thread holder([&] {
+        pollfd opened{watch, POLLIN, 0};
+        // Read while the stop waits on the lock, which changes no cursor; the bound lies well
+        // under the stop's own wait.
+        if (poll(&opened, 1, 5000) == 1)
+            cursorWhileLocked = int(testing::shownCursor());
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    counter.cmdStop->click();
+    holder.join();
+    sqlite3_close(other);
+    close(watch);
+    QCOMPARE(cursorWhileLocked.load(), int(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(storedCalls(dir_->path()).size(), 1);
+    QVERIFY(frame_->test.prompter->messages.isEmpty());
+}
+
 void CounterWindowTest::unwritableReportFileIsReported() {
     QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("ReportText/Calvora.txt")));
     calling::Calvora& counter = openWindows();
@@ -454,7 +526,7 @@ void CounterWindowTest::unwritableReportFileIsReported() {
     QCOMPARE(lines.value(1), QDir::toNativeSeparators(reportPath()));
     QVERIFY(!lines.value(3).isEmpty()); // the system's reason
     // The counter is stopped, the call stays shown and the record is written.
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(!counter.cmdStop->isEnabled());
     QCOMPARE(counter.Label22->text(), QStringLiteral("Martin"));
     QCOMPARE(counter.Label28->text(), QStringLiteral("00:00:01"));
@@ -487,7 +559,7 @@ void CounterWindowTest::unwritableCallLogIsReported() {
     // The block went into the call-report file all the same.
     QCOMPARE(calling::readReportFile(reportPath()).items.value(3),
              QStringLiteral("Destinataire ============> Martin"));
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(!counter.cmdStop->isEnabled());
 }
 
@@ -585,9 +657,9 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     dial(counter, QStringLiteral("Dupont, Émile"), QStringLiteral("0102030405"));
     counter.tickCompteur();
     counter.cmdStop->click();
-    frame_->setButtonValue(ui::ToolButton::Lancer, 1);
-    frame_->setButtonValue(ui::ToolButton::Contenu, 1);
-    counter.bringForward(counter.Picture4);
+    frame_->toolbar().setValue(ui::ToolButton::Lancer, 1);
+    frame_->toolbar().setValue(ui::ToolButton::Contenu, 1);
+    counter.bringForward(calling::Calvora::Panel::Contenu);
     counter.cmdImprime->click();
 
     const QStringList items = calling::readReportFile(reportPath()).items.toList();
@@ -605,9 +677,9 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     // Then back to the directory.
     QVERIFY(frame_->isOpen<calling::Calvora>());
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(frame_->toolbar().value(ui::ToolButton::Agenda), 1);
     for (int button : {2, 3, 4})
-        QCOMPARE(frame_->buttonValue(ui::ToolButton(button)), 0);
+        QCOMPARE(frame_->toolbar().value(ui::ToolButton(button)), 0);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -632,7 +704,7 @@ void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
     QVERIFY(frame_->test.printer->lines.isEmpty());
     QCOMPARE(frame_->test.printer->documents, 0);
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(frame_->toolbar().value(ui::ToolButton::Agenda), 1);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -643,7 +715,7 @@ void CounterWindowTest::printoutFailureShowsNothing() {
     counter.cmdImprime->click();
     QVERIFY(frame_->test.prompter->messages.isEmpty());
     QVERIFY(!counter.isVisible());
-    QCOMPARE(frame_->buttonValue(ui::ToolButton::Agenda), 1);
+    QCOMPARE(frame_->toolbar().value(ui::ToolButton::Agenda), 1);
     QVERIFY(frame_->open<calling::Agenda>().isVisible());
 }
 
@@ -660,7 +732,7 @@ void CounterWindowTest::helpOpensItsTopic() {
 void CounterWindowTest::tipsFollowTheMouse() {
     calling::Calvora& counter = openWindows();
     frame_->showChild(&counter);
-    counter.bringForward(counter.Picture2);
+    counter.bringForward(calling::Calvora::Panel::Compteur);
     counter.cmdStop->setEnabled(false);
     QTest::mouseMove(counter.cmdStop);
     QCOMPARE(frame_->tip(), QStringLiteral("Arrête le Compteur de Téléphone. "));
@@ -672,10 +744,10 @@ void CounterWindowTest::tipsFollowTheMouse() {
     QCOMPARE(frame_->tip(), QString());
     QTest::mouseMove(counter.Heure);
     QCOMPARE(frame_->tip(), QStringLiteral("Affiche la durée d'appel à enregistrer (HH:MM:SS)."));
-    counter.bringForward(counter.Picture3);
+    counter.bringForward(calling::Calvora::Panel::Rapport);
     QTest::mouseMove(counter.Label31);
     QCOMPARE(frame_->tip(), QStringLiteral("Affiche  la date actuelle."));
-    counter.bringForward(counter.Picture4);
+    counter.bringForward(calling::Calvora::Panel::Contenu);
     QTest::mouseMove(counter.List1);
     QCOMPARE(frame_->tip(),
              QStringLiteral("Affiche la totalité du Fichier-Rapport \"Calvora.txt\"."));
@@ -683,17 +755,17 @@ void CounterWindowTest::tipsFollowTheMouse() {
 
 void CounterWindowTest::escapeClosesOnlyWhileCloseIsEnabled() {
     calling::Calvora& counter = openWindows();
-    frame_->setButtonValue(ui::ToolButton::Lancer, 1);
-    frame_->setButtonValue(ui::ToolButton::Rapport, 1);
+    frame_->toolbar().setValue(ui::ToolButton::Lancer, 1);
+    frame_->toolbar().setValue(ui::ToolButton::Rapport, 1);
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     QTest::keyClick(&counter, Qt::Key_Escape);
     QVERIFY(frame_->isOpen<calling::Calvora>());
-    QCOMPARE(frame_->buttonValue(ui::ToolButton::Lancer), 1);
+    QCOMPARE(frame_->toolbar().value(ui::ToolButton::Lancer), 1);
     counter.cmdStop->click();
     QTest::keyClick(&counter, Qt::Key_Escape);
     QVERIFY(!frame_->isOpen<calling::Calvora>());
     for (int button : {2, 3, 4})
-        QCOMPARE(frame_->buttonValue(ui::ToolButton(button)), 0);
+        QCOMPARE(frame_->toolbar().value(ui::ToolButton(button)), 0);
 }
 
 void CounterWindowTest::enterPressesTheDefaultButton() {
@@ -702,7 +774,7 @@ void CounterWindowTest::enterPressesTheDefaultButton() {
     // The dial makes Stop the default button.
     counter.cmdStop->setDefault(true);
     QTest::keyClick(&counter, Qt::Key_Return);
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(!counter.cmdStop->isEnabled());
     QCOMPARE(storedCalls(dir_->path()).size(), 1);
     // Disabled, it takes no more Enter.
@@ -733,7 +805,7 @@ void CounterWindowTest::enterGoesToTheFocusedButton() {
     QCOMPARE(counter.focusWidget(), target);
     QTest::keyClick(target, Qt::Key_Return);
     QTEST(int(frame_->test.help->requests.size()), "helpRequests");
-    QCOMPARE(frame_->communicationEnCours(), !stops);
+    QCOMPARE(frame_->session.inProgress(), !stops);
     QCOMPARE(counter.cmdStop->isEnabled(), !stops);
     QCOMPARE(int(storedCalls(dir_->path()).size()), stops ? 1 : 0);
 }
@@ -770,7 +842,7 @@ void CounterWindowTest::onlyTheDialPressesGo() {
         QVERIFY(counter.focusWidget() != counter.cmdGo);
         QTest::keyClick(counter.window(), Qt::Key_Tab);
     }
-    QVERIFY(!frame_->communicationEnCours());
+    QVERIFY(!frame_->session.inProgress());
     QVERIFY(!counter.TimerCompteur->isActive());
 }
 

@@ -1,6 +1,7 @@
+#include "support/BusyWatch.h"
+#include "support/CallingFrame.h"
 #include "support/DirectoryFolder.h"
 #include "support/DirectoryStates.h"
-#include "support/FakeFrame.h"
 #include "support/FakeModem.h"
 
 #include "calling/Agenda.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+
 using namespace std::chrono_literals;
 using testing::Correspondent;
 
@@ -23,7 +26,7 @@ namespace {
 
 const QString Absent = QStringLiteral("/nonexistent/modem");
 
-// What the counter window looked like when the dial pressed its start button.
+// What the counter window looked like when the dial started the call.
 struct AtStart {
     int presses = 0;
     QString dest;
@@ -59,15 +62,15 @@ struct Dial {
     }
 
     void watchStart() {
-        calling::Calvora& compteur = frame.open<calling::Calvora>();
-        QObject::connect(compteur.cmdGo, &QPushButton::clicked, compteur.cmdGo, [this] {
-            calling::Calvora& counter = frame.open<calling::Calvora>();
-            ++start.presses;
-            start.dest = counter.Dest->text();
-            start.tel = counter.Tel->text();
-            start.stopEnabled = counter.cmdStop->isEnabled();
-            start.counterPanelInFront = inFront(counter, counter.Picture2);
-        });
+        QObject::connect(&frame.session, &calling::CallSession::callStarted, &frame.session,
+                         [this] {
+                             calling::Calvora& counter = frame.open<calling::Calvora>();
+                             ++start.presses;
+                             start.dest = counter.Dest->text();
+                             start.tel = counter.Tel->text();
+                             start.stopEnabled = counter.cmdStop->isEnabled();
+                             start.counterPanelInFront = inFront(counter, counter.Picture2);
+                         });
     }
 
     QList<testing::ShownMessage>& messages() { return frame.test.prompter->messages; }
@@ -76,7 +79,7 @@ struct Dial {
 
     testing::FakeModem modem;
     testing::DirectoryFolder folder;
-    testing::FakeFrame frame;
+    testing::CallingFrame frame;
     calling::Agenda& agenda;
     AtStart start;
 };
@@ -105,6 +108,8 @@ private slots:
     void dialerOutcome_data();
     void dialerOutcome();
     void waitLetsNoEventRun();
+    void waitShowsTheBusyCursor_data();
+    void waitShowsTheBusyCursor();
     void portUnavailable_data();
     void portUnavailable();
     void otherPort();
@@ -164,7 +169,7 @@ void DialModem::undialableNumberIsRefused() {
     QCOMPARE(refusal.buttons, platform::Buttons::Ok);
     QCOMPARE(d.start.presses, 0);
     QCOMPARE(d.enabled(), Browse);
-    QVERIFY(!d.frame.communicationEnCours());
+    QVERIFY(!d.frame.session.inProgress());
     QCOMPARE(d.agenda.dialer().dial(number, 2, {}), calling::DialOutcome::Undialable);
     // The port was never opened: nothing reached the modem.
     QVERIFY(d.modem.received().isEmpty());
@@ -347,6 +352,38 @@ void DialModem::waitLetsNoEventRun() {
     QTRY_VERIFY(timerRan);
 }
 
+void DialModem::waitShowsTheBusyCursor_data() {
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("answering") << false;
+    QTest::newRow("silent") << true;
+}
+
+// The wait for the modem lets no event run: the busy cursor shows for its whole length, and is
+// gone before a message waits for the user.
+void DialModem::waitShowsTheBusyCursor() {
+    QFETCH(bool, silent);
+    std::atomic<int> cursorAtDial{-1};
+    testing::FakeModemOptions options;
+    options.silent = silent;
+    options.onCommand = [&cursorAtDial](const QByteArray& command) {
+        // Read on the modem's thread while the program waits on the port for the answer that
+        // only follows this, and changes no cursor meanwhile.
+        if (command.startsWith("ATDT"))
+            cursorAtDial = int(testing::shownCursor());
+    };
+    // The silent modem's bound leaves the dial command ample time to arrive.
+    Dial d(options, silent ? 1000 : 10000);
+    QList<Qt::CursorShape> underMessages;
+    testing::noteCursorUnderMessages(*d.frame.test.prompter, underMessages);
+    d.agenda.cmdComposer->click();
+    QCOMPARE(cursorAtDial.load(), int(Qt::WaitCursor));
+    QCOMPARE(d.messages().size(), 1);
+    QCOMPARE(d.messages().first().text,
+             silent ? calling::noAnswerMessage(2) : calling::PickUpMessage);
+    QCOMPARE(underMessages, QList<Qt::CursorShape>{Qt::ArrowCursor});
+    QVERIFY(!QApplication::overrideCursor());
+}
+
 void DialModem::portUnavailable_data() {
     QTest::addColumn<bool>("taken");
     QTest::newRow("taken by another program") << true;
@@ -435,7 +472,7 @@ void DialModem::closedCounterOpened() {
     d.frame.closeChild(&d.frame.open<calling::Calvora>());
     QVERIFY(!d.frame.isOpen<calling::Calvora>());
     d.agenda.cmdComposer->click();
-    QVERIFY(d.frame.communicationEnCours());
+    QVERIFY(d.frame.session.inProgress());
     QVERIFY(d.frame.open<calling::Calvora>().TimerCompteur->isActive());
     QCOMPARE(d.frame.loads<calling::Calvora>(), 2);
     QCOMPARE(d.frame.open<calling::Calvora>().Dest->text(), QStringLiteral("Martin"));
@@ -459,7 +496,7 @@ void DialModem::secondDialDuringACallIsRefused() {
     d.agenda.cmdComposer->click();
     QVERIFY(d.modem.waitForCommands(2, 5s));
     calling::Calvora& compteur = d.frame.open<calling::Calvora>();
-    QVERIFY(d.frame.communicationEnCours());
+    QVERIFY(d.frame.session.inProgress());
     d.frame.showChild(&d.agenda);
     QTest::keyClick(d.agenda.Text1, Qt::Key_X);
     QVERIFY(d.agenda.cmdEnregistrer->isEnabled());
@@ -476,7 +513,7 @@ void DialModem::secondDialDuringACallIsRefused() {
     // Nothing more went to the modem, and the first call is still the one counted.
     QCOMPARE(d.modem.commands().size(), 2);
     QCOMPARE(d.start.presses, 1);
-    QVERIFY(d.frame.communicationEnCours());
+    QVERIFY(d.frame.session.inProgress());
     QVERIFY(compteur.TimerCompteur->isActive());
     QCOMPARE(compteur.compteur().name(), QStringLiteral("Martin"));
 

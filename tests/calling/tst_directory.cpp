@@ -1,7 +1,7 @@
 #include "support/BusyWatch.h"
+#include "support/CallingFrame.h"
 #include "support/DirectoryFolder.h"
 #include "support/DirectoryStates.h"
-#include "support/FakeFrame.h"
 #include "support/FakeModem.h"
 #include "support/LayoutCheck.h"
 #include "support/ProgramFolder.h"
@@ -81,11 +81,11 @@ struct Window {
     bool locked() const { return testing::boxesLocked(agenda); }
     QModelIndex line(int row) const { return agenda.List1->model()->index(row, 0); }
     void selectLine(int row) { agenda.List1->setCurrentIndex(line(row)); }
-    // Enables the seven buttons that a dial disabled, as the counter's stop does.
-    void counterStop() { agenda.setCallCommandsEnabled(true); }
+    // The counter's stop, which enables the seven buttons that a dial disabled.
+    void counterStop() { frame.session.stop(QTime(10, 0)); }
 
     testing::DirectoryFolder folder;
-    testing::FakeFrame frame;
+    testing::CallingFrame frame;
     calling::Agenda& agenda;
 };
 
@@ -443,13 +443,13 @@ void DirectoryWindow::emptyDirectory() {
     QCOMPARE(message.buttons, platform::Buttons::Ok);
 
     // The notice blinks with the shared phase, off at start.
-    QVERIFY(!w.frame.etatFlash());
+    QVERIFY(!w.frame.flashPhase().isOn());
     w.agenda.flash();
     QCOMPARE(w.agenda.Text10->toPlainText(), QString());
-    QVERIFY(w.frame.etatFlash());
+    QVERIFY(w.frame.flashPhase().isOn());
     w.agenda.flash();
     QCOMPARE(w.agenda.Text10->toPlainText(), Notice);
-    QVERIFY(!w.frame.etatFlash());
+    QVERIFY(!w.frame.flashPhase().isOn());
     // The real timer drives it too.
     QTRY_COMPARE(w.agenda.Text10->toPlainText(), QString());
 
@@ -907,10 +907,10 @@ void DirectoryWindow::focusSelectsWholeText() {
 
 void DirectoryWindow::closeReleasesButtonOne() {
     Window w;
-    w.frame.setButtonValue(ui::ToolButton::Agenda, 1);
+    w.frame.toolbar().setValue(ui::ToolButton::Agenda, 1);
     w.click(QStringLiteral("cmdFermer"));
     QVERIFY(!w.frame.isOpen<calling::Agenda>());
-    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Agenda), 0);
+    QCOMPARE(w.frame.toolbar().value(ui::ToolButton::Agenda), 0);
     // Opening it again runs the load afresh.
     calling::Agenda& again = w.frame.open<calling::Agenda>();
     QCOMPARE(w.frame.loads<calling::Agenda>(), 2);

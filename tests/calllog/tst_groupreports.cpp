@@ -490,11 +490,11 @@ void GroupReports::enterAndEscape() {
 
 void GroupReports::closeAndReopen() {
     Window w(QStringLiteral("ReportNum"));
-    w.frame.setButtonValue(ui::ToolButton::Selections, 1);
+    w.frame.toolbar().setValue(ui::ToolButton::Selections, 1);
     w.print(QStringLiteral("01"), QStringLiteral("03"));
     w.report.cmdFermer->click();
     QVERIFY(!w.frame.isOpen<calllog::ReportNum>());
-    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 1);
+    QCOMPARE(w.frame.toolbar().value(ui::ToolButton::Selections), 1);
     calllog::ReportNum& again = w.frame.open<calllog::ReportNum>();
     QCOMPARE(w.frame.loads<calllog::ReportNum>(), 2);
     QCOMPARE(again.startBox()->text(), QStringLiteral("00 00 00 00 00"));

@@ -364,12 +364,12 @@ void TestListings::emptyLog() {
 // listing only; the others' notices stay.
 void TestListings::dateNoticeBlinks() {
     ListingWindow w(QList<common::Comm>{}, testing::Dates);
-    bool& phase = w.frame.etatFlash();
+    const ui::FlashPhase& phase = w.frame.flashPhase();
     QStringList seen;
     for (int tick = 0; tick < 4; ++tick) {
-        const bool before = phase;
+        const bool before = phase.isOn();
         w.listing->flash();
-        QCOMPARE(phase, !before);
+        QCOMPARE(phase.isOn(), !before);
         seen << w.listing->Text10->text();
     }
     QCOMPARE(seen, QStringList({"", Notice, "", Notice}));
@@ -530,10 +530,10 @@ void TestListings::keys() {
     QFETCH(bool, closes);
     ListingWindow w(testing::Four, kind);
     const ui::ToolButton button = w.listing->design().button;
-    w.frame.setButtonValue(button, 1);
+    w.frame.toolbar().setValue(button, 1);
     QTest::keyClick(w.listing->findChild<QWidget*>(target), Qt::Key(key));
     QCOMPARE(Listings[kind].isOpen(w.frame), !closes);
-    QCOMPARE(w.frame.buttonValue(button), closes ? 0 : 1);
+    QCOMPARE(w.frame.toolbar().value(button), closes ? 0 : 1);
     QCOMPARE(w.frame.test.help->requests.size(), target == QLatin1String("cmdAide") ? 1 : 0);
 }
 
@@ -549,11 +549,11 @@ void TestListings::closeReleasesButtonAndReopenReloads() {
     QFETCH(int, button);
     ListingWindow w(testing::Four, kind);
     const auto tool = ui::ToolButton(button);
-    w.frame.setButtonValue(tool, 1);
-    w.frame.setButtonValue(ui::ToolButton::Selections, 1);
+    w.frame.toolbar().setValue(tool, 1);
+    w.frame.toolbar().setValue(ui::ToolButton::Selections, 1);
     w.listing->cmdFermer->click();
-    QCOMPARE(w.frame.buttonValue(tool), 0);
-    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 1);
+    QCOMPARE(w.frame.toolbar().value(tool), 0);
+    QCOMPARE(w.frame.toolbar().value(ui::ToolButton::Selections), 1);
     QVERIFY(!Listings[kind].isOpen(w.frame));
 
     w.folder.exec(QStringLiteral("DELETE FROM Comm WHERE Idx = 1"));

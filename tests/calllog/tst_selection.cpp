@@ -52,7 +52,7 @@ struct Window {
         : folder(calls)
         , frame(folder.path())
         , sel(&frame.open<Selection>()) {
-        frame.setButtonValue(ui::ToolButton::Selections, 1);
+        frame.toolbar().setValue(ui::ToolButton::Selections, 1);
     }
 
     testing::ScriptedPrompter& prompter() { return *frame.test.prompter; }
@@ -399,7 +399,7 @@ void SelectionWindow::escapeClosesOutsideEditOnly() {
     w.click(w.sel->cmdAnnuler);
     QTest::keyClick(w.sel->Text2, Qt::Key_Escape);
     QVERIFY(!w.frame.isOpen<Selection>());
-    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 0);
+    QCOMPARE(w.frame.toolbar().value(ui::ToolButton::Selections), 0);
 }
 
 void SelectionWindow::navigationStaysAtEnds_data() {
@@ -756,14 +756,14 @@ void SelectionWindow::reloadAfterSearch() {
     QCOMPARE(w.sel->Text8->text(), QStringLiteral("4"));
     QVERIFY(w.sel->Text9->isHidden());
     QVERIFY(w.sel->Label21->isHidden());
-    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 1);
+    QCOMPARE(w.frame.toolbar().value(ui::ToolButton::Selections), 1);
 }
 
 void SelectionWindow::closeReleasesButtonAndReloads() {
     Window w;
     w.click(w.sel->cmdFermer);
     QVERIFY(!w.frame.isOpen<Selection>());
-    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 0);
+    QCOMPARE(w.frame.toolbar().value(ui::ToolButton::Selections), 0);
     w.folder.add(call(1, QStringLiteral("00 01"), QStringLiteral("Après")));
     Selection& again = w.frame.open<Selection>();
     QCOMPARE(w.frame.loads<Selection>(), 2);
@@ -795,7 +795,7 @@ void SelectionWindow::groupButtonsOpenReports() {
     // They stay open once the selection window is closed, and press no toolbar button.
     w.click(w.sel->cmdFermer);
     QVERIFY(w.frame.isOpen<calllog::ReportDate>());
-    QCOMPARE(w.frame.buttonValue(ui::ToolButton::Selections), 0);
+    QCOMPARE(w.frame.toolbar().value(ui::ToolButton::Selections), 0);
 }
 
 void SelectionWindow::tipsAndHelp() {

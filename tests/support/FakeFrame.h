@@ -13,7 +13,7 @@
 namespace testing {
 
 // A main window without a frame: a plain host widget whose client area is 8740 x 7065 twips,
-// toolbar buttons as numbers, the children as child widgets of the host. What it lacks is the
+// the children as child widgets of the host. What it lacks is the
 // services, which the test main window and the benchmarks each bring.
 class HostFrame : public ui::MainFrame {
 public:
@@ -23,15 +23,8 @@ public:
     QWidget* window() override { return &host; }
     void setTip(const QString& tip) override { tip_ = tip; }
     QString tip() const override { return tip_; }
-    bool communicationEnCours() const override { return enCours_; }
-    void setCommunicationEnCours(bool enCours) override { enCours_ = enCours; }
     int portNumber() const override { return port; }
-    int buttonValue(ui::ToolButton button) const override { return buttons_.value(button, 0); }
-    void setButtonValue(ui::ToolButton button, int value) override { buttons_[button] = value; }
     QSize scaleSize() const override { return client; }
-    QString dateDuJour() const override { return dateDuJour_; }
-    void setDateDuJour(const QString& day) override { dateDuJour_ = day; }
-    bool& etatFlash() override { return etatFlash_; }
     void placeChild(QWidget* child, int widthTwips, int heightTwips) override;
     void showChild(QWidget* child) override;
     void hideChild(QWidget* child) override;
@@ -53,10 +46,6 @@ protected:
 
 private:
     QString tip_;
-    bool enCours_ = false;
-    QMap<ui::ToolButton, int> buttons_;
-    QString dateDuJour_;
-    bool etatFlash_ = false;
     QMap<std::type_index, int> made_;
 };
 

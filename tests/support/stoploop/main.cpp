@@ -3,7 +3,7 @@
 // its windows are open, so that whoever kills it knows the stops have begun.
 // Usage: stop_loop <program folder> [calls]
 
-#include "support/FakeFrame.h"
+#include "support/CallingFrame.h"
 
 #include "calling/Agenda.h"
 #include "calling/Calvora.h"
@@ -22,14 +22,15 @@ int main(int argc, char* argv[]) {
     if (argc < 2)
         return 2;
     const int calls = argc > 2 ? std::atoi(argv[2]) : 0;
-    testing::FakeFrame frame(QString::fromLocal8Bit(argv[1]));
+    testing::CallingFrame frame(QString::fromLocal8Bit(argv[1]));
     frame.open<calling::Agenda>();
     calling::Calvora& counter = frame.open<calling::Calvora>();
     std::printf("ready\n");
     std::fflush(stdout);
     for (int call = 1; calls == 0 || call <= calls; ++call) {
-        counter.demarrerAppel(QStringLiteral("Correspondant %1").arg(call),
-                              QStringLiteral("01 02 %1").arg(call));
+        frame.session.handOver(
+            {QStringLiteral("01 02 %1").arg(call), QStringLiteral("Correspondant %1").arg(call)},
+            QTime(10, 0));
         counter.TimerCompteur->stop();
         for (int second = 0; second < call % 4; ++second)
             counter.tickCompteur();
