@@ -4,6 +4,7 @@
 #include "storage/Paths.h"
 #include "ui/Look.h"
 #include "ui/MainFrame.h"
+#include "ui/OuterSize.h"
 #include "ui/Twips.h"
 
 #include <QFrame>
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 namespace app {
@@ -140,17 +140,7 @@ Apropos::Apropos(ui::MainFrame& frame, QWidget* parent)
 }
 
 void Apropos::load() {
-    // The outer size includes the frame, which the window system tells once the window exists.
-    winId();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QSize outer = ui::twipsSize(5835, 4950);
-    setFixedSize(outer.shrunkBy(frame));
-
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - outer.width()) / 2,
-             area.top() + (area.height() - outer.height()) / 2);
-    }
+    ui::setOuterSizeCentred(this, ui::twipsSize(5835, 4950), true);
 
     const QImage hand(frame_.services().programFolder + QLatin1Char('/') + storage::CursorFile);
     if (!hand.isNull()) {

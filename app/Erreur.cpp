@@ -2,13 +2,12 @@
 
 #include "platform/TitleBar.h"
 #include "ui/Look.h"
+#include "ui/OuterSize.h"
 #include "ui/Twips.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include <cmath>
@@ -68,11 +67,7 @@ Erreur::Erreur(QWidget* parent)
 }
 
 void Erreur::load() {
-    setFixedSize(ui::twipsSize(4695, 2100));
-    const QRect screen =
-        (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())->geometry();
-    move(screen.left() + (screen.width() - width()) / 2,
-         screen.top() + (screen.height() - height()) / 2);
+    ui::setOuterSizeCentred(this, ui::twipsSize(4695, 2100), true);
     Label1->setText(FirstLine);
     ui::placeTwips(Label1, 900, 150);
     TmrFlash->stop();

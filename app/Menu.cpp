@@ -16,6 +16,7 @@
 #include "platform/TitleBar.h"
 #include "storage/Paths.h"
 #include "ui/Look.h"
+#include "ui/OuterSize.h"
 #include "ui/Tips.h"
 #include "ui/Twips.h"
 
@@ -33,7 +34,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -117,8 +117,10 @@ protected:
 };
 
 // The access keys of the active child window come before the menu bar's: Alt and a letter
-// presses the child's visible, enabled button of that access key, and the menu bar keeps the
-// letters that no such button takes.
+// presses the child's button of that access key, and the menu bar keeps the letters that no
+// such button takes. Only a button the user can reach counts: shown, enabled and not covered
+// by another panel of the window. Where several share the letter, each press moves the focus
+// to the next of them, and none is pressed.
 class ChildAccessKeys : public QObject {
 public:
     ChildAccessKeys(QMainWindow* frame, QMdiArea* client)
@@ -136,34 +138,71 @@ protected:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != frame_)
             return false;
-        QAbstractButton* button = buttonFor(*static_cast<QKeyEvent*>(event));
-        if (!button)
+        bool covered = false;
+        const QList<QAbstractButton*> buttons =
+            buttonsFor(*static_cast<QKeyEvent*>(event), covered);
+        // A covered button would otherwise take the key through its own shortcut.
+        if (buttons.isEmpty() && !covered)
             return false;
         if (event->type() == QEvent::ShortcutOverride) {
-            // Taken as a plain key press: the menu bar's shortcut does not run.
+            // Taken as a plain key press: no shortcut runs.
             event->accept();
             return true;
         }
-        if (button->focusPolicy() != Qt::NoFocus)
-            button->setFocus(Qt::ShortcutFocusReason);
-        button->click();
+        if (buttons.isEmpty()) {
+            openMenuOf(*static_cast<QKeyEvent*>(event));
+        } else if (buttons.size() == 1) {
+            QAbstractButton* button = buttons.first();
+            if (button->focusPolicy() != Qt::NoFocus)
+                button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+        } else {
+            const qsizetype current = buttons.indexOf(QApplication::focusWidget());
+            buttons.at((current + 1) % buttons.size())->setFocus(Qt::ShortcutFocusReason);
+        }
         return true;
     }
 
 private:
-    QAbstractButton* buttonFor(const QKeyEvent& key) const {
+    static QKeySequence pressed(const QKeyEvent& key) {
+        return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+    }
+
+    // Whether the user sees the button where it stands, no other control of its window over it.
+    static bool uncovered(QAbstractButton* button, QWidget* window) {
+        const QWidget* top = window->childAt(button->mapTo(window, button->rect().center()));
+        return top && (top == button || button->isAncestorOf(top));
+    }
+
+    QList<QAbstractButton*> buttonsFor(const QKeyEvent& key, bool& covered) const {
         if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
-            return nullptr;
+            return {};
         const QMdiSubWindow* active = client_->activeSubWindow();
         if (!active || !active->isVisible() || !active->widget())
-            return nullptr;
-        const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
-        for (QAbstractButton* button : active->widget()->findChildren<QAbstractButton*>()) {
-            if (button->isVisible() && button->isEnabled() &&
-                QKeySequence::mnemonic(button->text()) == pressed)
-                return button;
+            return {};
+        QWidget* window = active->widget();
+        QList<QAbstractButton*> reachable;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || QKeySequence::mnemonic(button->text()) != pressed(key))
+                continue;
+            if (!uncovered(button, window))
+                covered = true;
+            else if (button->isEnabled())
+                reachable << button;
         }
-        return nullptr;
+        return reachable;
+    }
+
+    // What the menu bar does with the key when no button takes it.
+    void openMenuOf(const QKeyEvent& key) const {
+        QMenuBar* bar = frame_->menuBar();
+        for (QAction* action : bar->actions()) {
+            if (action->isVisible() && action->isEnabled() &&
+                QKeySequence::mnemonic(action->text()) == pressed(key)) {
+                bar->setActiveAction(action);
+                return;
+            }
+        }
     }
 
     QMainWindow* frame_;
@@ -364,10 +403,7 @@ void Menu::load() {
 
     // Message lines are joined with common::SautLigne, a constant.
 
-    resize(ui::twipsSize(8740, 8100));
-    const QRect screen = this->screen()->geometry();
-    move(screen.left() + (screen.width() - width()) / 2,
-         screen.top() + (screen.height() - height()) / 2);
+    ui::setOuterSizeCentred(this, ui::twipsSize(8740, 8100), false);
 
     ui::setBackground(PanelTips, QColor(0xFF, 0xFF, 0xE0));
 
@@ -473,10 +509,22 @@ void Menu::hideChild(QWidget* child) {
 }
 
 void Menu::discardChild(QWidget* child) {
-    QWidget* frame = subWindowOf(child);
-    if (!frame)
-        frame = child;
+    QMdiSubWindow* sub = subWindowOf(child);
+    QWidget* frame = sub ? static_cast<QWidget*>(sub) : child;
+    // The window the user was in before this one comes back to the front, whichever window the
+    // focus falls on when this one goes.
+    QMdiSubWindow* previous = nullptr;
+    if (sub && sub == MDIClient->activeSubWindow()) {
+        const QList<QMdiSubWindow*> history =
+            MDIClient->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = history.crbegin(); it != history.crend() && !previous; ++it) {
+            if (*it != sub && (*it)->isVisible())
+                previous = *it;
+        }
+    }
     frame->hide();
+    if (previous)
+        showChild(previous->widget());
     // Usually called from one of the child's own handlers: it goes once that has returned.
     frame->deleteLater();
 }

@@ -82,9 +82,25 @@ QString helpMissing(const QString& programFolder) {
            SautLigne;
 }
 
+// What the user can do about a database that the check refused. Only a damaged file is to be
+// moved aside: the next start then offers a new, empty one in its place, which would hide a
+// sound log that another program merely holds, or that the system will not let be read.
+QStringList checkAdvice(const storage::EngineError& error) {
+    switch (error.number()) {
+    case storage::EngineError::NotADatabase:
+    case storage::EngineError::UnknownField:
+        return {QStringLiteral("Déplacez ou renommez ce fichier : au prochain démarrage,"),
+                QStringLiteral("Calvora proposera d'en créer un nouveau, vide."), QString()};
+    case storage::EngineError::Locked:
+        return {QStringLiteral("Ce fichier est utilisé par un autre programme, peut-être un"),
+                QStringLiteral("autre Calvora. Fermez-le, puis relancez Calvora."), QString()};
+    default:
+        return {};
+    }
+}
+
 // A database that stands must hold its table and fields: a stop could not store its call into
-// anything else. The file is left as it is for the user to move aside; the next start then
-// offers to create a new one. False once the program has been ended.
+// anything else. The file is left as it is. False once the program has been ended.
 bool checkDatabase(platform::Services& services, RequiredFile database, const QString& title) {
     const QString& p = services.programFolder;
     try {
@@ -95,11 +111,8 @@ bool checkDatabase(platform::Services& services, RequiredFile database, const QS
         return true;
     } catch (const storage::EngineError& error) {
         services.prompter->message(
-            common::messageLines(
-                {error.message(), QString(),
-                 QStringLiteral("Déplacez ou renommez ce fichier : au prochain démarrage,"),
-                 QStringLiteral("Calvora proposera d'en créer un nouveau, vide."), QString(),
-                 QStringLiteral("Le programme va s'arrêter.")}),
+            common::messageLines(QStringList{error.message(), QString()} + checkAdvice(error) +
+                                 QStringList{QStringLiteral("Le programme va s'arrêter.")}),
             Buttons::Ok, Icon::Critical, title);
         services.endProgram();
         return false;

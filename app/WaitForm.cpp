@@ -2,11 +2,11 @@
 
 #include "app/Pictures.h"
 #include "ui/Look.h"
+#include "ui/OuterSize.h"
 #include "ui/Twips.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 namespace app {
 
@@ -45,11 +45,7 @@ WaitForm::WaitForm(QWidget* parent)
 }
 
 void WaitForm::sizeAndCentre() {
-    resize(width(), ui::toPixels(2025));
-    resize(ui::toPixels(3060), height());
-    const QRect screen = this->screen()->geometry();
-    move(screen.left() + (screen.width() - width()) / 2,
-         screen.top() + (screen.height() - height()) / 2);
+    ui::setOuterSizeCentred(this, ui::twipsSize(3060, 2025), false);
 }
 
 void WaitForm::paintEvent(QPaintEvent*) {

@@ -11,6 +11,7 @@
 #include "storage/Paths.h"
 #include "ui/BusyCursor.h"
 #include "ui/ChosenLineClick.h"
+#include "ui/CountBox.h"
 #include "ui/DefaultButton.h"
 #include "ui/Flash.h"
 #include "ui/Look.h"
@@ -148,6 +149,7 @@ void Agenda::buildControls() {
     box(Text3, "Text3", 75, 4425, 540, 285);
     Text3->setFont(regular);
     Text3->setAlignment(Qt::AlignCenter);
+    ui::keepCountInView(Text3);
     label(Label6, "Label6", QStringLiteral("enregistrement(s)"), 675, 4500);
     label(Label1, "Label1", QStringLiteral("Nom"), 3525, 450);
     // The boxes leave the limits' labels the room their text takes, inside the window's frame.

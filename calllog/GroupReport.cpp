@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "storage/Paths.h"
 #include "ui/BusyCursor.h"
+#include "ui/CountBox.h"
 #include "ui/LinesModel.h"
 #include "ui/Look.h"
 #include "ui/Tips.h"
@@ -138,6 +139,7 @@ void GroupReport::buildControls() {
     for (QLineEdit* count : {Text1, Text2}) {
         count->setFont(regular);
         count->setAlignment(kind_.countsCentred ? Qt::AlignCenter : Qt::AlignLeft);
+        ui::keepCountInView(count);
     }
     const bool swapped = kind_.labelsSwapped;
     whiteLabel(swapped ? "Label10" : "Label11", QStringLiteral("enregistrements"), 4875, 5625);
@@ -264,6 +266,11 @@ void GroupReport::Imprimer() {
     ui::applyListRuler(this, List1, ui::LongRuler);
     Label4->setText(kind_.countHeading);
     Label4->adjustSize();
+    // In a face wider than the window's own, the heading would pass the window's edge: it then
+    // ends where the list ends.
+    const int listRight = List1->geometry().right();
+    if (Label4->geometry().right() > listRight)
+        Label4->move(listRight - Label4->width() + 1, Label4->y());
     Text1->clear();
     if (comm_.isOpen()) {
         try {

@@ -9,6 +9,7 @@
 #include "storage/Paths.h"
 #include "ui/BusyCursor.h"
 #include "ui/ChosenLineClick.h"
+#include "ui/CountBox.h"
 #include "ui/DefaultButton.h"
 #include "ui/Flash.h"
 #include "ui/LinesModel.h"
@@ -101,6 +102,7 @@ void Listing::buildControls() {
     box(Text8, "Text8", 150, 3975, 615, 285);
     Text8->setAlignment(Qt::AlignCenter);
     ui::setColour(Text8, QPalette::Base, Qt::white);
+    ui::keepCountInView(Text8);
     label(Label18, "Label18", QStringLiteral("enregistrements"), Qt::white);
     ui::placeTwips(Label18, 825, 4050);
     label(Label19, "Label19", QStringLiteral("Fichier de sortie"), Qt::white);
@@ -316,7 +318,7 @@ void Listing::keyPressEvent(QKeyEvent* event) {
 namespace {
 
 template <class Window> void openWindow(ui::MainFrame& frame) {
-    frame.open<Window>();
+    frame.showWindow<Window>();
 }
 
 const std::pair<ui::ToolButton, void (*)(ui::MainFrame&)> ListingButtons[] = {

@@ -6,6 +6,7 @@
 #include "common/MessageText.h"
 #include "platform/Services.h"
 #include "ui/BusyCursor.h"
+#include "ui/CountBox.h"
 #include "ui/LinesModel.h"
 #include "ui/Look.h"
 #include "ui/Tips.h"
@@ -121,6 +122,7 @@ void Selection::buildControls() {
         (*box)->setAlignment(Qt::AlignCenter);
         boxColour(*box, Qt::white);
         ui::setColour(*box, QPalette::Text, Qt::black);
+        ui::keepCountInView(*box);
     }
     whiteText(makeLabel(this, "Label20", QStringLiteral("enregistrements"), 5550, 3675));
     Label21 = makeLabel(this, "Label21", QStringLiteral("trouvés"), 7800, 3675);
@@ -443,7 +445,10 @@ void Selection::Supprimer() {
             QStringLiteral("Voulez vous supprimer l'enregistrement courant"),
             platform::Buttons::YesNo, platform::Icon::Question,
             QStringLiteral("Attention")) == platform::AnswerYes) {
-        log_.remove();
+        // A refusal (a read-only or locked file, a full disk) is told as a refused correction
+        // is; the window then goes on as after a deletion.
+        if (const std::optional<QString> refused = log_.remove())
+            frame_.services().prompter->message(*refused);
         naviguer(&SelectionLog::previous);
         hideModeCaption();
         AfficherEnregistrement();

@@ -178,18 +178,28 @@ std::optional<QString> SelectionLog::save(const QString& num, const QString& nom
     return std::nullopt;
 }
 
-void SelectionLog::remove() {
-    ignoringErrors([this] { RsSelection.remove(); });
+std::optional<QString> SelectionLog::remove() {
+    try {
+        RsSelection.remove();
+    } catch (const storage::EngineError& error) {
+        return error.message();
+    }
+    return std::nullopt;
 }
 
 SearchOutcome SelectionLog::search(const SearchKind& kind, const QString& pattern) {
     SearchOutcome outcome;
     try {
         // The lines need no more than these four fields; the pattern is bound, never spliced.
-        RsComm = database_->openDynaset(
-            QStringLiteral("SELECT Idx, Num, Noms, Dates FROM Comm WHERE %1 LIKE ?")
-                .arg(kind.field),
-            {pattern});
+        // A pattern of asterisks alone finds every call, those whose field has no value too,
+        // which LIKE would leave out.
+        const QString select = QStringLiteral("SELECT Idx, Num, Noms, Dates FROM Comm");
+        const bool everyCall =
+            !pattern.isEmpty() && pattern.count(QLatin1Char('*')) == pattern.size();
+        RsComm = everyCall
+                     ? database_->openDynaset(select)
+                     : database_->openDynaset(
+                           select + QStringLiteral(" WHERE %1 LIKE ?").arg(kind.field), {pattern});
         outcome.found = RsComm.recordCount();
         if (outcome.found != 0) {
             outcome.status = SearchOutcome::Found;

@@ -76,8 +76,8 @@ public:
     // Stores the number and name into the current call. Returns the engine's text when it
     // refuses; the stored values then stand.
     std::optional<QString> save(const QString& num, const QString& noms);
-    // Deletes the current call; a refusal leaves it.
-    void remove();
+    // Deletes the current call. Returns the engine's text when it refuses; the call then stays.
+    std::optional<QString> remove();
 
     // Opens RsComm on the calls whose field matches the pattern ("*" for any run of
     // characters); the pattern is bound, never spliced. Nothing found reopens RsComm on the

@@ -3,12 +3,12 @@
 #include "common/ReportFormula.h"
 #include "common/ReportTemplate.h"
 #include "platform/SystemError.h"
+#include "platform/WholeFile.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <memory>
@@ -236,13 +236,13 @@ int ReportEngine::run() {
     if (printFile_.isEmpty())
         return fail(ReportOutputNotWritten,
                     QStringLiteral("Aucun fichier de sortie n'est indiqué."));
-    QSaveFile out(printFile_);
+    platform::WholeFile out(printFile_);
     const auto outputFailed = [&] {
         return fail(ReportOutputNotWritten,
                     QStringLiteral("Le fichier de sortie \"%1\" ne peut pas être écrit : %2")
-                        .arg(shownPath(printFile_), platform::fileErrorReason(out)));
+                        .arg(shownPath(printFile_), out.failureReason()));
     };
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open())
         return outputFailed();
     const auto writeLine = [&out](const QString& line) {
         out.write(line.toUtf8());

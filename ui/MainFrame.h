@@ -77,6 +77,13 @@ public:
         return static_cast<Window*>(openedChild(typeid(Window)));
     }
     template <class Window> bool isOpen() const { return opened<Window>() != nullptr; }
+    // Shows the child window of that class: opened when closed, and in either case made
+    // visible and brought to the front.
+    template <class Window> Window& showWindow() {
+        Window& window = open<Window>();
+        showChild(&window);
+        return window;
+    }
 
     // Closes a child window: it is destroyed, and the next use opens it afresh.
     void closeChild(QWidget* child);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using platform::AnswerNo;
 using platform::AnswerYes;
 using platform::Buttons;
@@ -208,6 +210,43 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path));
         QVERIFY(!run());
+        QCOMPARE(test_->endCalls, 1);
+    }
+
+    // Only a damaged file is to be moved aside: a new, empty log would then take the place of
+    // a sound one that another program merely holds.
+    void refusedDatabaseAdvice_data() {
+        QTest::addColumn<bool>("locked"); // else damaged
+        QTest::newRow("damaged") << false;
+        QTest::newRow("locked by another program") << true;
+    }
+
+    void refusedDatabaseAdvice() {
+        QFETCH(bool, locked);
+        const QString path = storage::callLogPath(p_);
+        storage::createDirectory(storage::directoryPath(p_));
+        sqlite3* holder = nullptr;
+        if (locked) {
+            storage::createCallLog(path);
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &holder), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(holder,
+                                  "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                  "UPDATE Comm SET Num = Num;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        } else {
+            QFile damaged(path);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray("SQLite format 3\0", 16) + QByteArray(2048, 'x'));
+        }
+        const bool ran = run();
+        sqlite3_close(holder);
+        QVERIFY(!ran);
+        QCOMPARE(shown().size(), 1);
+        const QString text = shown()[0].text;
+        QCOMPARE(text.contains(QStringLiteral("Déplacez ou renommez ce fichier")), !locked);
+        QCOMPARE(text.contains(QStringLiteral("utilisé par un autre programme")), locked);
+        QVERIFY(text.endsWith(QStringLiteral("Le programme va s'arrêter.")));
         QCOMPARE(test_->endCalls, 1);
     }
 

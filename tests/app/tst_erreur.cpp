@@ -42,7 +42,9 @@ void TestErreur::loadSetsFixedLineAndFlashing() {
     QCOMPARE(erreur.caption(), QStringLiteral("Erreur !..."));
     QCOMPARE(erreur.windowTitle(), QStringLiteral("Erreur !..."));
     QCOMPARE(erreur.Label1->text(), QStringLiteral(" La communication est en cours..."));
-    QCOMPARE(erreur.size(), ui::twipsSize(4695, 2100));
+    // The size given is the outer one, with the frame that the window system gives it.
+    erreur.winId();
+    QCOMPARE(erreur.frameGeometry().size(), ui::twipsSize(4695, 2100));
     QCOMPARE(erreur.TmrFlash->interval(), 333);
     QVERIFY(erreur.TmrFlash->isActive());
     QVERIFY(erreur.windowFlags() & Qt::WindowCloseButtonHint);

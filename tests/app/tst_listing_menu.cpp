@@ -24,8 +24,21 @@ private slots:
     void openedByTheCommand_data();
     void openedByTheCommand();
     void refusedDuringCall();
+    void openListingComesForward_data();
+    void openListingComesForward();
+    void closingGoesBackToThePreviousWindow();
 
 private:
+    // The child window in front: the active one, drawn over the others.
+    QWidget* inFront() const {
+        QMdiArea* area = menu_->MDIClient;
+        QMdiSubWindow* active = area->activeSubWindow();
+        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        if (!active || stack.isEmpty() || stack.last() != active)
+            return nullptr;
+        return active->widget();
+    }
+
     calllog::Listing* listing(const QString& name) const {
         return menu_->findChild<calllog::Listing*>(name);
     }
@@ -110,6 +123,41 @@ void TestListingMenu::refusedDuringCall() {
     QCOMPARE(warned, QStringLiteral("La liste complète pourra être affiché dès"));
     QVERIFY(!listing(QStringLiteral("Par_Dates")));
     QCOMPARE(menu_->toolbar().value(ui::ToolButton::Dates), 1);
+}
+
+void TestListingMenu::openListingComesForward_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("toolbar") << false;
+    QTest::newRow("menu") << true;
+}
+
+void TestListingMenu::openListingComesForward() {
+    QFETCH(bool, fromMenu);
+    menu_->toolButton(14)->click();
+    calllog::Listing* index = listing(QStringLiteral("Par_Index"));
+    menu_->toolButton(15)->click();
+    QCOMPARE(inFront(), listing(QStringLiteral("Par_Num")));
+    const QString firstLine = testing::ListingWindow::linesOf(*index).first();
+    if (fromMenu)
+        menu_->mnuIndex->trigger();
+    else
+        menu_->toolButton(14)->click();
+    QCOMPARE(listing(QStringLiteral("Par_Index")), index);
+    QCOMPARE(inFront(), index);
+    QCOMPARE(testing::ListingWindow::linesOf(*index).first(), firstLine);
+}
+
+void TestListingMenu::closingGoesBackToThePreviousWindow() {
+    // Opened in turn over the directory, then the first one brought forward again.
+    menu_->toolButton(14)->click();
+    menu_->toolButton(15)->click();
+    menu_->toolButton(16)->click();
+    menu_->toolButton(14)->click();
+    QCOMPARE(inFront(), listing(QStringLiteral("Par_Index")));
+    listing(QStringLiteral("Par_Index"))->cmdFermer->click();
+    QCOMPARE(inFront(), listing(QStringLiteral("Par_Noms")));
+    listing(QStringLiteral("Par_Noms"))->cmdFermer->click();
+    QCOMPARE(inFront(), listing(QStringLiteral("Par_Num")));
 }
 
 QTEST_MAIN(TestListingMenu)

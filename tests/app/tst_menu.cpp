@@ -276,7 +276,8 @@ void TestMenu::loadState() {
     QCOMPARE(menu_->windowTitle(), QString());
     QVERIFY(menu_->Timer1->isActive());
     QCOMPARE(menu_->Timer1->interval(), 1000);
-    QCOMPARE(menu_->size(), ui::twipsSize(8740, 8100));
+    // The size given is the outer one, the frame included.
+    QCOMPARE(menu_->frameGeometry().size(), ui::twipsSize(8740, 8100));
     auto* tips = menu_->findChild<QLabel*>(QStringLiteral("PanelTips"));
     QVERIFY(tips);
     QCOMPARE(tips->height(), ui::toPixels(375));
@@ -384,6 +385,9 @@ void TestMenu::accessKeys_data() {
                                          << "";
     QTest::newRow("Sto&p disabled: &Ports") << true << false << int(Qt::Key_P) << ""
                                             << "menuPorts";
+    // The panel of the printout lies behind the counter panel.
+    QTest::newRow("&Sortie papier hidden") << true << true << int(Qt::Key_S) << ""
+                                           << "";
 }
 
 void TestMenu::accessKeys() {

@@ -6,7 +6,9 @@
 #include "calllog/Selection.h"
 #include "storage/Paths.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -25,6 +27,16 @@ const QList<Comm> Three{call(3, QStringLiteral("02 22"), QStringLiteral("Bernard
                         call(7, QStringLiteral("01 11"), QStringLiteral("Martin")),
                         call(5, QStringLiteral("01 11"), QStringLiteral("Dupont"))};
 
+// A program folder holding the three calls, for a main window to be made over it.
+struct ThreeCalls {
+    ThreeCalls() {
+        testing::layOutProgramFolder(dir.path());
+        for (const Comm& c : Three)
+            testing::addCall(storage::callLogPath(dir.path()), c);
+    }
+    QTemporaryDir dir;
+};
+
 } // namespace
 
 // The selection window opened by the main window's command.
@@ -32,14 +44,13 @@ class SelectionMenu : public QObject {
     Q_OBJECT
 private slots:
     void throughTheMainWindow();
+    void sharedAccessKeysTakeTurns_data();
+    void sharedAccessKeysTakeTurns();
 };
 
 void SelectionMenu::throughTheMainWindow() {
-    QTemporaryDir dir;
-    testing::layOutProgramFolder(dir.path());
-    for (const Comm& c : Three)
-        testing::addCall(storage::callLogPath(dir.path()), c);
-    testing::TestServices test(dir.path());
+    const ThreeCalls folder;
+    testing::TestServices test(folder.dir.path());
     {
         app::Menu menu(*test.services);
         menu.load();
@@ -59,6 +70,47 @@ void SelectionMenu::throughTheMainWindow() {
         QCOMPARE(menu.toolbar().value(ui::ToolButton::Selections), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!menu.findChild<Selection*>());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void SelectionMenu::sharedAccessKeysTakeTurns_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("focused"); // after each press, none of them pressed
+    // "&Annuler la modification" is disabled while browsing.
+    QTest::newRow("Alt+A") << int(Qt::Key_A) << QStringList{"cmdDates", "cmdAide", "cmdDates"};
+    QTest::newRow("Alt+M") << int(Qt::Key_M)
+                           << QStringList{"cmdModifier", "cmdGroupe_Noms", "cmdModifier"};
+    QTest::newRow("Alt+O") << int(Qt::Key_O) << QStringList{"cmdNum", "cmdGroupe_Num", "cmdNum"};
+}
+
+void SelectionMenu::sharedAccessKeysTakeTurns() {
+    QFETCH(int, key);
+    QFETCH(QStringList, focused);
+    const ThreeCalls folder;
+    testing::TestServices test(folder.dir.path());
+    {
+        app::Menu menu(*test.services);
+        menu.load();
+        menu.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        menu.toolButton(21)->click();
+        auto* sel = menu.findChild<Selection*>();
+        QVERIFY(sel);
+        int pressed = 0;
+        for (QPushButton* button : sel->commandButtons()) {
+            QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+            QObject::connect(button, &QPushButton::clicked, this, [&pressed] { ++pressed; });
+        }
+        sel->List1->setFocus();
+        QStringList seen;
+        for (int press = 0; press < focused.size(); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+            seen << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                 : QString());
+        }
+        QCOMPARE(seen, focused);
+        QCOMPARE(pressed, 0);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

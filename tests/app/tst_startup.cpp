@@ -167,7 +167,7 @@ void TestStartUp::noToFirstQuestionEndsBeforeMenu() {
             if (auto* splash = qobject_cast<app::WaitForm*>(widget)) {
                 splashShown = splash->isVisible();
                 splashTitle = splash->windowTitle();
-                splashSize = splash->size();
+                splashSize = splash->frameGeometry().size();
             }
         }
     };
@@ -179,6 +179,7 @@ void TestStartUp::noToFirstQuestionEndsBeforeMenu() {
              QStringLiteral("Erreur de Lecture de CALVORA.MDB..."));
     QVERIFY(splashShown);
     QCOMPARE(splashTitle, QStringLiteral("Initialisation "));
+    // The size given is the outer one, the frame included.
     QCOMPARE(splashSize, ui::twipsSize(3060, 2025));
     // The folders were made and the registry written before the question.
     for (const QString& name : storage::DataFolders)

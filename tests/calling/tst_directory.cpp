@@ -1,8 +1,10 @@
 #include "support/BusyWatch.h"
 #include "support/CallingFrame.h"
+#include "support/CountShown.h"
 #include "support/DirectoryFolder.h"
 #include "support/DirectoryStates.h"
 #include "support/FakeModem.h"
+#include "support/FileSizeLimit.h"
 #include "support/LayoutCheck.h"
 #include "support/ProgramFolder.h"
 
@@ -25,6 +27,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <optional>
 
 using testing::Correspondent;
 
@@ -158,7 +162,9 @@ private slots:
     void printAsksBeforeReplacing_data();
     void printAsksBeforeReplacing();
     void printWritesEveryStoredCorrespondentByName();
+    void printFailureIsTold_data();
     void printFailureIsTold();
+    void largeCountShownWhole();
     void unreadableDirectoryOpensEmpty();
     void busyCursorWhileReadingOrPrinting();
 };
@@ -1033,17 +1039,38 @@ void DirectoryWindow::printWritesEveryStoredCorrespondentByName() {
                           QStringLiteral("Dupont                          02 34 56      ")}));
 }
 
+void DirectoryWindow::printFailureIsTold_data() {
+    QTest::addColumn<bool>("diskFull"); // else the template is missing
+    QTest::newRow("template missing") << false;
+    QTest::newRow("disk full") << true;
+}
+
 void DirectoryWindow::printFailureIsTold() {
+    QFETCH(bool, diskFull);
     Window w;
-    QVERIFY(
-        QFile::remove(storage::templatePath(w.folder.path(), QStringLiteral("EtatAgenda.rpt"))));
+    if (!diskFull)
+        QVERIFY(QFile::remove(
+            storage::templatePath(w.folder.path(), QStringLiteral("EtatAgenda.rpt"))));
     const int before = w.prompter().messages.size();
-    w.click(QStringLiteral("cmdImprimer"));
+    {
+        std::optional<FileSizeLimit> full;
+        if (diskFull)
+            full.emplace(0);
+        w.click(QStringLiteral("cmdImprimer"));
+    }
     QCOMPARE(w.prompter().messages.size(), before + 1);
     const testing::ShownMessage& told = w.prompter().messages.last();
     QCOMPARE(told.title, QStringLiteral("Erreur d'écriture..."));
     QVERIFY(told.text.startsWith(QStringLiteral("Le répertoire n'a pas pu être imprimé dans ")));
     QVERIFY(!QFileInfo::exists(storage::printPath(w.folder.path(), QStringLiteral("Agenda.txt"))));
+}
+
+void DirectoryWindow::largeCountShownWhole() {
+    Window w;
+    for (const QString& count : {QStringLiteral("100000"), QStringLiteral("1000000")}) {
+        w.agenda.Text3->setText(count);
+        QVERIFY2(testing::wholeTextShown(w.agenda.Text3), qPrintable(count));
+    }
 }
 
 void DirectoryWindow::unreadableDirectoryOpensEmpty() {

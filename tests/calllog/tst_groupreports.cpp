@@ -1,5 +1,7 @@
 #include "support/BusyWatch.h"
+#include "support/CountShown.h"
 #include "support/FakeFrame.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogFolder.h"
 
 #include "calllog/GroupReport.h"
@@ -120,6 +122,10 @@ private slots:
     void printAgainAsksFirst();
     void reportWithoutCalls();
     void failedRunIsTold();
+    void fullDiskIsTold();
+    void countHeadingWhole_data();
+    void countHeadingWhole();
+    void largeCountsShownWhole();
     void busyCursorWhilePrinting();
     void outputThatCannotBeReplaced();
     void infos();
@@ -436,6 +442,56 @@ void GroupReports::failedRunIsTold() {
     QVERIFY(w.report.Text1->text().isEmpty());
     QVERIFY(w.report.Text2->text().isEmpty());
     QVERIFY(w.report.Label4->text().isEmpty());
+}
+
+void GroupReports::fullDiskIsTold() {
+    Window w(QStringLiteral("ReportNom"));
+    {
+        FileSizeLimit full(0);
+        QVERIFY(full.isSet());
+        w.report.cmdImprimeReport->click();
+    }
+    QCOMPARE(w.prompter().messages.size(), 1);
+    const testing::ShownMessage told = w.prompter().messages.last();
+    QCOMPARE(told.title, QStringLiteral("Erreur d'écriture..."));
+    QVERIFY2(told.text.contains(QStringLiteral("la plus grande taille permise")),
+             qPrintable(told.text));
+    QCOMPARE(w.status(), QStringLiteral("Échec de l'écriture."));
+    QVERIFY(!QFile::exists(w.output()));
+    QCOMPARE(w.lines(), QStringList());
+}
+
+void GroupReports::countHeadingWhole_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("ReportNom") << "ReportNom";
+    QTest::newRow("ReportNum") << "ReportNum";
+    QTest::newRow("ReportDate") << "ReportDate";
+}
+
+void GroupReports::countHeadingWhole() {
+    QFETCH(QString, window);
+    Window w(window);
+    w.report.cmdImprimeReport->click();
+    const QLabel* heading = w.report.Label4;
+    QCOMPARE(heading->text(), w.report.kind().countHeading);
+    QVERIFY(heading->width() >= heading->sizeHint().width());
+    QVERIFY2(heading->geometry().right() <= w.report.List1->geometry().right(),
+             qPrintable(QStringLiteral("%1 > %2")
+                            .arg(heading->geometry().right())
+                            .arg(w.report.List1->geometry().right())));
+}
+
+void GroupReports::largeCountsShownWhole() {
+    for (const QString window : {"ReportNom", "ReportDate"}) {
+        Window w(window);
+        for (QLineEdit* box : {w.report.Text1, w.report.Text2}) {
+            for (const QString& count : {QStringLiteral("100000"), QStringLiteral("1000000")}) {
+                box->setText(count);
+                QVERIFY2(testing::wholeTextShown(box),
+                         qPrintable(window + box->objectName() + count));
+            }
+        }
+    }
 }
 
 void GroupReports::outputThatCannotBeReplaced() {

@@ -1,4 +1,5 @@
 #include "support/BusyWatch.h"
+#include "support/CountShown.h"
 #include "support/ListingWindows.h"
 
 #include "storage/Database.h"
@@ -51,6 +52,7 @@ private slots:
     void emptyLog();
     void dateNoticeBlinks();
     void oneRecord();
+    void largeCountsShownWhole();
     void nullFieldsAddNothing();
     void equalNamesByNumberThenIdx();
     void mouseAndArrowsSelect();
@@ -387,6 +389,15 @@ void TestListings::oneRecord() {
     QCOMPARE(w.boxes(), QStringList({"9", "Dupont", "0102030405", "03/01/00", "14:05:09",
                                      "00:00:42", "Plein"}));
     QCOMPARE(w.listing->Text8->text(), QStringLiteral("1"));
+}
+
+void TestListings::largeCountsShownWhole() {
+    ListingWindow w({{9, "0102030405", "Dupont", "03/01/00", "14:05:09", "00:00:42", "Plein"}},
+                    testing::Index);
+    for (const QString& count : {QStringLiteral("100000"), QStringLiteral("1000000")}) {
+        w.listing->Text8->setText(count);
+        QVERIFY2(testing::wholeTextShown(w.listing->Text8), qPrintable(count));
+    }
 }
 
 void TestListings::nullFieldsAddNothing() {

@@ -1,5 +1,7 @@
 #include "support/BusyWatch.h"
+#include "support/CountShown.h"
 #include "support/FakeFrame.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogFolder.h"
 #include "support/ProgramFolder.h"
 
@@ -146,6 +148,8 @@ private slots:
     void deleteAnswered_data();
     void deleteAnswered();
     void deleteEveryCall();
+    void refusedDeletionIsTold();
+    void largeCountsShownWhole();
     void lineOfADeletedCallEmptiesBoxes();
     void unreadableLineOpensEmpty();
     void indexesAboveSixteenBits();
@@ -616,6 +620,36 @@ void SelectionWindow::deleteEveryCall() {
     QCOMPARE(w.enabled(), Browse);
 }
 
+void SelectionWindow::refusedDeletionIsTold() {
+    Window w;
+    {
+        // No room for the deletion's journal: the engine refuses it.
+        FileSizeLimit full(0);
+        QVERIFY(full.isSet());
+        w.click(w.sel->cmdSupprimer);
+    }
+    QCOMPARE(w.folder.stored().size(), 3);
+    QCOMPARE(w.prompter().messages.size(), 2);
+    const testing::ShownMessage told = w.prompter().messages.last();
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(w.folder.callLog())),
+             qPrintable(told.text));
+    QCOMPARE(told.buttons, platform::Buttons::Ok);
+    QCOMPARE(told.icon, platform::Icon::None);
+    QCOMPARE(w.sel->Text8->text(), QStringLiteral("3"));
+    QVERIFY(w.sel->Label8->isHidden());
+    QCOMPARE(w.enabled(), Browse);
+}
+
+void SelectionWindow::largeCountsShownWhole() {
+    Window w;
+    for (QLineEdit* box : {w.sel->Text8, w.sel->Text9}) {
+        for (const QString& count : {QStringLiteral("100000"), QStringLiteral("1000000")}) {
+            box->setText(count);
+            QVERIFY2(testing::wholeTextShown(box), qPrintable(box->objectName() + count));
+        }
+    }
+}
+
 void SelectionWindow::lineOfADeletedCallEmptiesBoxes() {
     Window w;
     runSql(w.folder.callLog(), "DELETE FROM Comm WHERE Idx = 3");
@@ -654,12 +688,14 @@ void SelectionWindow::search_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QList<qint64>>("keys");
 
-    // Stored as Idx 3, 7, 5, 8: the engine lists in its own order, not in number order.
+    // Stored as Idx 3, 7, 5, 8, 9: the engine lists in its own order, not in number order.
+    // "*" finds every call, the one without a name too.
     QTest::newRow("every name") << "cmdNoms"
                                 << "*"
                                 << QStringList{"Bernard  02 22", "Dupont  01 11", "Martin  01 11",
-                                               "O'Brien  04 44"}
-                                << QList<qint64>{3, 5, 7, 8};
+                                               "O'Brien  04 44", "  05 55"}
+                                << QList<qint64>{3, 5, 7, 8, 9};
+
     QTest::newRow("whole name, any case")
         << "cmdNoms"
         << "dupont" << QStringList{"Dupont  01 11"} << QList<qint64>{5};
@@ -682,8 +718,8 @@ void SelectionWindow::search() {
     QFETCH(QStringList, lines);
     QFETCH(QList<qint64>, keys);
     QList<Comm> calls = Three;
-    calls << call(8, QStringLiteral("04 44"), QStringLiteral("O'Brien"),
-                  QStringLiteral("15/02/00"));
+    calls << call(8, QStringLiteral("04 44"), QStringLiteral("O'Brien"), QStringLiteral("15/02/00"))
+          << call(9, QStringLiteral("05 55"), QString());
     Window w(calls);
     w.prompter().inputAnswers << typed;
     w.sel->findChild<QPushButton*>(button)->click();

@@ -3,6 +3,9 @@
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -102,6 +105,8 @@ private slots:
     void reportsFailures_data();
     void reportsFailures();
     void failureThenSuccessClearsError();
+    void fullDiskIsReported_data();
+    void fullDiskIsReported();
 
 private:
     void addCalls(const QList<Call>& calls);
@@ -520,6 +525,53 @@ void TestReportEngine::failureThenSuccessClearsError() {
     QCOMPARE(engine.lastErrorNumber(), 0);
     QVERIFY(engine.lastErrorMessage().isEmpty());
     QCOMPARE(outputLines().size(), 9);
+}
+
+void TestReportEngine::fullDiskIsReported_data() {
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("room"); // the bytes a file may grow to
+    // The whole report waits in the writer's buffer until the end.
+    QTest::newRow("short report, no room") << 2 << 0;
+    QTest::newRow("short report, cut") << 2 << 200;
+    // The disk fills while the report is being written.
+    QTest::newRow("long report, cut") << 2000 << 40000;
+}
+
+void TestReportEngine::fullDiskIsReported() {
+    QFETCH(int, calls);
+    QFETCH(int, room);
+    exec(callLog_,
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+         "INSERT INTO Comm (Num, Noms, Dates, Heures, Durees, Tarifs) SELECT '01 02 03 04 05', "
+         "'Correspondant ' || i, '03/01/00', '14:05:09', '00:01:02', 'Plein' FROM n",
+         {calls});
+    {
+        QFile old(output_);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("ancien\r\n");
+    }
+    // Held open, so that the engine's own handle needs no room to read the log.
+    const auto held = storage::Database::open(callLog_);
+    QCOMPARE(held->openTable(QStringLiteral("Comm")).recordCount(), calls);
+
+    ReportEngine engine;
+    configure(engine, shippedTemplate(QStringLiteral("EtatNom.rpt")), {"+{Comm.Noms}"});
+    int result = 0;
+    {
+        FileSizeLimit full(room);
+        QVERIFY(full.isSet());
+        result = engine.run();
+    }
+    QCOMPARE(result, int(common::ReportOutputNotWritten));
+    QVERIFY2(engine.lastErrorMessage().contains(QStringLiteral("Sortie.txt")),
+             qPrintable(engine.lastErrorMessage()));
+    QVERIFY2(engine.lastErrorMessage().contains(
+                 QStringLiteral("le fichier a atteint la plus grande taille permise")),
+             qPrintable(engine.lastErrorMessage()));
+    // The old report stands as it was, and nothing is left beside it.
+    QCOMPARE(outputLines(), QStringList{QStringLiteral("ancien")});
+    QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("Sortie*")}, QDir::Files),
+             QStringList{QStringLiteral("Sortie.txt")});
 }
 
 QTEST_GUILESS_MAIN(TestReportEngine)
