@@ -17,6 +17,13 @@ namespace {
 // A call whose every field holds a text of its own.
 const common::Comm Stored{40001, "01 23", "Émile", "02/01/00", "09:15:00", "00:01:02", "Réduit"};
 
+// One row for each field of the call log, named as the field.
+void rowPerField(const char* column) {
+    QTest::addColumn<int>(column);
+    for (int field = 0; field < common::CommFieldCount; ++field)
+        QTest::newRow(qPrintable(common::commFieldName(CommField(field)))) << field;
+}
+
 } // namespace
 
 class TestCommFields : public QObject {
@@ -37,8 +44,8 @@ void TestCommFields::fileHoldsTheFieldsInTheirOrder() {
                              SQLITE_OPEN_READONLY, nullptr),
              SQLITE_OK);
     sqlite3_stmt* info = nullptr;
-    const QByteArray sql = "SELECT name FROM pragma_table_info('" +
-                           common::commTable().toUtf8() + "') ORDER BY cid";
+    const QByteArray sql =
+        "SELECT name FROM pragma_table_info('" + common::commTable().toUtf8() + "') ORDER BY cid";
     QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &info, nullptr), SQLITE_OK);
     QStringList names;
     while (sqlite3_step(info) == SQLITE_ROW)
@@ -50,9 +57,7 @@ void TestCommFields::fileHoldsTheFieldsInTheirOrder() {
 }
 
 void TestCommFields::recordReadsEachFieldAtItsPosition_data() {
-    QTest::addColumn<int>("last");
-    for (int last = 0; last < common::CommFieldCount; ++last)
-        QTest::newRow(qPrintable(common::commFieldName(CommField(last)))) << last;
+    rowPerField("last");
 }
 
 // Stored by plain SQL with the fields named, a call comes back field by field through its
@@ -76,9 +81,7 @@ void TestCommFields::recordReadsEachFieldAtItsPosition() {
 }
 
 void TestCommFields::reportReferencesNameTheField_data() {
-    QTest::addColumn<int>("field");
-    for (int field = 0; field < common::CommFieldCount; ++field)
-        QTest::newRow(qPrintable(common::commFieldName(CommField(field)))) << field;
+    rowPerField("field");
 }
 
 // The report engine reads the references made from the list back as the table and the field.
