@@ -17,6 +17,8 @@
 
 #include <limits>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,25 +92,25 @@ CallReportEntry reportEntryOf(const common::Comm& call) {
 std::optional<common::Comm> callOfBlock(const QStringList& lines, qint64 idx) {
     if (lines.size() != 11 || lines[10] != ReportRule)
         return std::nullopt;
-    const std::pair<int, const QString*> labelled[] = {
-        {2, &LabelTelephone}, {3, &LabelDestinataire}, {5, &LabelDate},
-        {6, &LabelHeure},     {7, &LabelDuree},        {8, &LabelLibelle}};
-    QStringList values;
-    for (const auto& [line, label] : labelled) {
-        if (!lines[line].startsWith(*label))
-            return std::nullopt;
-        values << lines[line].mid(label->size());
-    }
+    using common::CommField;
+    // Each labelled line and the field whose value it shows.
+    const std::tuple<int, const QString*, CommField> labelled[] = {
+        {2, &LabelTelephone, CommField::Num}, {3, &LabelDestinataire, CommField::Noms},
+        {5, &LabelDate, CommField::Dates},    {6, &LabelHeure, CommField::Heures},
+        {7, &LabelDuree, CommField::Durees},  {8, &LabelLibelle, CommField::Tarifs}};
     common::Comm call;
     call.Idx = idx;
-    call.Num = nullIfEmpty(values[0]);
-    call.Noms = nullIfEmpty(values[1]);
+    for (const auto& [line, label, field] : labelled) {
+        if (!lines[line].startsWith(*label))
+            return std::nullopt;
+        call.*common::CommTexts[field] = nullIfEmpty(lines[line].mid(label->size()));
+    }
     // "MARDI 03/01/00": the date is what follows the day name.
-    call.Dates = nullIfEmpty(values[2].section(QLatin1Char(' '), -1));
-    call.Heures = nullIfEmpty(values[3]);
-    call.Durees = nullIfEmpty(values[4]);
+    call.Dates = nullIfEmpty(call.Dates.section(QLatin1Char(' '), -1));
+    // The band as shown gives the tariff word.
+    const QString libelle = std::exchange(call.Tarifs, QString());
     for (common::Tariff band : {common::Tariff::Plein, common::Tariff::Reduit}) {
-        if (values[5] == common::tariffLabel(band))
+        if (libelle == common::tariffLabel(band))
             call.Tarifs = common::tariffWord(band);
     }
     return call;
@@ -196,12 +198,12 @@ void addCall(storage::Recordset& comm, const common::Comm& call) {
     comm.addNew();
     // The call log refuses an empty text: a field with nothing to say (no name after a start
     // without one) is left without a value rather than losing the whole record.
-    const std::pair<const char*, QString> fields[] = {
-        {"Noms", call.Noms},     {"Num", call.Num},       {"Dates", call.Dates},
-        {"Heures", call.Heures}, {"Durees", call.Durees}, {"Tarifs", call.Tarifs}};
-    for (const auto& [name, text] : fields) {
+    using common::CommField;
+    for (CommField field : {CommField::Noms, CommField::Num, CommField::Dates, CommField::Heures,
+                            CommField::Durees, CommField::Tarifs}) {
+        const QString& text = call.*common::CommTexts[field];
         if (!text.isEmpty())
-            comm.setField(QLatin1String(name), text);
+            comm.setField(common::commFieldName(field), text);
     }
     comm.update();
 }
@@ -220,7 +222,7 @@ CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const c
         database = storage::Database::open(storage::callLogPath(programFolder));
         comm_.reset();
         callLog_ = database;
-        comm_ = std::make_unique<storage::Recordset>(database->openTable(QStringLiteral("Comm")));
+        comm_ = std::make_unique<storage::Recordset>(database->openTable(common::commTable()));
         transaction.emplace(*database);
         addCall(*comm_, call);
         outcome.idx = database->lastAddedKey();
@@ -282,15 +284,14 @@ std::pair<qsizetype, qint64> lastNumberedBlock(QByteArrayView text) {
 
 // The calls stored after Idx last, in order.
 QList<common::Comm> callsAfter(storage::Database& database, qint64 last) {
+    using common::CommField;
+    const QString idx = common::commFieldName(CommField::Idx);
     storage::CursorRequest request;
-    request.fields =
-        QStringList{QStringLiteral("Idx"),   QStringLiteral("Num"),    QStringLiteral("Noms"),
-                    QStringLiteral("Dates"), QStringLiteral("Heures"), QStringLiteral("Durees"),
-                    QStringLiteral("Tarifs")};
-    request.range = storage::CursorRequest::Range{QStringLiteral("Idx"), last + 1,
-                                                  std::numeric_limits<qint64>::max()};
-    request.order = QStringList{QStringLiteral("Idx")};
-    storage::Cursor cursor = database.openCursor(QStringLiteral("Comm"), request);
+    request.fields = common::commFieldNames(); // each read at its own position
+    request.range =
+        storage::CursorRequest::Range{idx, last + 1, std::numeric_limits<qint64>::max()};
+    request.order = QStringList{idx};
+    storage::Cursor cursor = database.openCursor(common::commTable(), request);
     QList<common::Comm> calls;
     const auto text = [&cursor](int field) {
         const QVariant value = cursor.value(field);
@@ -298,13 +299,9 @@ QList<common::Comm> callsAfter(storage::Database& database, qint64 last) {
     };
     while (cursor.next()) {
         common::Comm call;
-        call.Idx = cursor.value(0).toLongLong();
-        call.Num = text(1);
-        call.Noms = text(2);
-        call.Dates = text(3);
-        call.Heures = text(4);
-        call.Durees = text(5);
-        call.Tarifs = text(6);
+        call.Idx = cursor.value(CommField::Idx).toLongLong();
+        for (int field = CommField::Idx + 1; field < common::CommFieldCount; ++field)
+            call.*common::CommTexts[field] = text(field);
         calls << call;
     }
     return calls;
@@ -355,12 +352,12 @@ ReportRepair repairCallReport(const QString& programFolder) {
 
     try {
         auto database = storage::Database::open(storage::callLogPath(programFolder));
-        const qint64 given = database->highestKeyGiven(QStringLiteral("Comm"));
+        const qint64 given = database->highestKeyGiven(common::commTable());
         if (last == given + 1) {
             // The stop was cut off between its block and the commit of its record.
             if (const std::optional<common::Comm> call = callOfBlock(lastBlock, last)) {
                 // Numbered by the engine, it takes the number its block carries.
-                storage::Recordset comm = database->openTable(QStringLiteral("Comm"));
+                storage::Recordset comm = database->openTable(common::commTable());
                 addCall(comm, *call);
                 repair.recordRestored = database->lastAddedKey() == last;
             }

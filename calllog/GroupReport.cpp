@@ -1,6 +1,7 @@
 #include "calllog/GroupReport.h"
 
 #include "calllog/WindowParts.h"
+#include "common/CommFields.h"
 #include "common/ExportFile.h"
 #include "common/MessageText.h"
 #include "common/ReportEngine.h"
@@ -197,7 +198,7 @@ void GroupReport::load() {
     const QString path = storage::callLogPath(frame_.services().programFolder);
     try {
         auto database = storage::Database::open(path);
-        comm_ = database->openTable(QStringLiteral("Comm"));
+        comm_ = database->openTable(common::commTable());
         database_ = std::move(database);
     } catch (const storage::EngineError& error) {
         // The window stays open: the print reports on its own what the engine finds.

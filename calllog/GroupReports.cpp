@@ -1,4 +1,5 @@
 #include "calllog/GroupReports.h"
+#include "common/CommFields.h"
 #include "platform/Memory.h"
 #include "platform/SystemError.h"
 
@@ -18,10 +19,10 @@ const GroupReportKind GroupNoms{
     QStringLiteral("Zz*"),
     QStringLiteral("Début de nom recherché."),
     QStringLiteral("Fin de nom recherché."),
-    QStringLiteral("{Comm.Noms}"),
+    common::commFieldRef(common::CommField::Noms),
     RangeBlanks::Kept,
-    QStringLiteral("+{Comm.Noms}"),
-    QStringLiteral("+{Comm.Num}"),
+    common::commSortField(common::CommField::Noms),
+    common::commSortField(common::CommField::Num),
     QStringLiteral("EtatNom.rpt"),
     QStringLiteral("GrpNoms.txt"),
     QStringLiteral("Impression des Noms..."),
@@ -44,10 +45,10 @@ const GroupReportKind GroupNum{
     QStringLiteral("99 99 99 99 99"),
     QStringLiteral("Début du numéro recherché."),
     QStringLiteral("Fin du numéro recherché."),
-    QStringLiteral("{Comm.Num}"),
+    common::commFieldRef(common::CommField::Num),
     RangeBlanks::NumberRule,
-    QStringLiteral("+{Comm.Num}"),
-    QStringLiteral("+{Comm.Noms}"),
+    common::commSortField(common::CommField::Num),
+    common::commSortField(common::CommField::Noms),
     QStringLiteral("EtatNum.rpt"),
     QStringLiteral("GrpNum.txt"),
     QStringLiteral("Impression des Numéros..."),
@@ -70,10 +71,13 @@ const GroupReportKind GroupDates{
     QStringLiteral("31/12/00"),
     QStringLiteral("Début de la date recherchée."),
     QStringLiteral("Fin de la date recherchée."),
-    QStringLiteral("{Comm.Dates}"),
+    common::commFieldRef(common::CommField::Dates),
     RangeBlanks::Kept,
-    QStringLiteral("+{Comm.dates}"),
-    QStringLiteral("+{Comm.Num}"),
+    // The name in small letters, as this window has always sent it: the engine finds a field
+    // whatever the case of its name.
+    QStringLiteral("+{%1.%2}")
+        .arg(common::commTable(), common::commFieldName(common::CommField::Dates).toLower()),
+    common::commSortField(common::CommField::Num),
     QStringLiteral("EtatDate.rpt"),
     QStringLiteral("GrpDates.txt"),
     QStringLiteral("Impression des Dates..."),

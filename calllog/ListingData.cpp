@@ -9,22 +9,8 @@
 namespace calllog {
 
 QString listedField(const common::Comm& call, int field) {
-    switch (field) {
-    case ListedIdx:
-        return QString::number(call.Idx);
-    case ListedNum:
-        return call.Num;
-    case ListedNoms:
-        return call.Noms;
-    case ListedDates:
-        return call.Dates;
-    case ListedHeures:
-        return call.Heures;
-    case ListedDurees:
-        return call.Durees;
-    default:
-        return QString();
-    }
+    return field >= 0 && field <= LastListedField ? common::commText(call, common::CommField(field))
+                                                  : QString();
 }
 
 QString lineOf(const QList<LinePiece>& pieces, const common::Comm& call) {
@@ -37,7 +23,21 @@ QString lineOf(const QList<LinePiece>& pieces, const common::Comm& call) {
 
 namespace {
 
-const QString Fields = QStringLiteral("SELECT Idx, Num, Noms, Dates, Heures, Durees ");
+using common::commAscending;
+using common::CommField;
+using common::commSortField;
+
+const QString Fields =
+    QStringLiteral("SELECT ") + common::commFieldNames(CommField::Idx, LastListedField) + u' ';
+const QString FromComm =
+    QStringLiteral("FROM ") + common::commTable() + QStringLiteral(" ORDER BY ");
+
+const QString RecordSelect = QStringLiteral("Select * From %1 where %2=?")
+                                 .arg(common::commTable(), common::commFieldName(CommField::Idx));
+
+QString orderedBy(std::initializer_list<CommField> fields) {
+    return FromComm + commAscending(fields) + QStringLiteral("; ");
+}
 
 } // namespace
 
@@ -47,16 +47,16 @@ const ListingDesign DesignParIndex{
     QStringLiteral("Liste triée des Index"),
     QStringLiteral("Index"),
     "Text1",
-    Fields + QStringLiteral("FROM Comm ORDER BY Idx ASC, Num ASC, Noms ASC; "),
-    {{ListedIdx},
+    Fields + orderedBy({CommField::Idx, CommField::Num, CommField::Noms}),
+    {{CommField::Idx},
      {FixedText, "     ("},
-     {ListedNum},
+     {CommField::Num},
      {FixedText, " - "},
-     {ListedNoms},
+     {CommField::Noms},
      {FixedText, ")"}},
     QStringLiteral("LstIndex.txt"),
     QStringLiteral("EtatIndex.rpt"),
-    {{0, QStringLiteral("+{Comm.Idx}")}},
+    {{0, commSortField(CommField::Idx)}},
     QStringLiteral("Listing des index"),
     true,
     false,
@@ -71,12 +71,14 @@ const ListingDesign DesignParNum{
     QStringLiteral("Liste triée des Numéros appelés"),
     QStringLiteral("Numéros"),
     "Text3",
-    QStringLiteral("SELECT Idx, Num, Noms,  Dates, Heures, Durees ") +
-        QStringLiteral("FROM Comm ORDER BY Num ASC, Noms ASC, Idx ASC; "),
-    {{ListedNum}, {FixedText, "   ("}, {ListedNoms}, {FixedText, " )"}},
+    // Two blanks after "Noms,", as this window's query always had.
+    QStringLiteral("SELECT ") + common::commFieldNames(CommField::Idx, CommField::Noms) +
+        QStringLiteral(",  ") + common::commFieldNames(CommField::Dates, LastListedField) + u' ' +
+        orderedBy({CommField::Num, CommField::Noms, CommField::Idx}),
+    {{CommField::Num}, {FixedText, "   ("}, {CommField::Noms}, {FixedText, " )"}},
     QStringLiteral("LstNum.txt"),
     QStringLiteral("EtatNum.rpt"),
-    {{1, QStringLiteral("+{Comm.Noms}")}, {0, QStringLiteral("+{Comm.Num}")}},
+    {{1, commSortField(CommField::Noms)}, {0, commSortField(CommField::Num)}},
     QStringLiteral("Listing des numéros"),
     true,
     false,
@@ -91,11 +93,11 @@ const ListingDesign DesignParNoms{
     QStringLiteral("Liste triée des Noms appelés "),
     QStringLiteral("Noms"),
     "Text2",
-    Fields + QStringLiteral("FROM Comm ORDER BY Noms ASC, Num ASC, Idx ASC; "),
-    {{ListedNoms}, {FixedText, "   ("}, {ListedNum}, {FixedText, ")"}},
+    Fields + orderedBy({CommField::Noms, CommField::Num, CommField::Idx}),
+    {{CommField::Noms}, {FixedText, "   ("}, {CommField::Num}, {FixedText, ")"}},
     QStringLiteral("LstNoms.txt"),
     QStringLiteral("EtatNom.rpt"),
-    {{0, QStringLiteral("+{Comm.Noms}")}, {1, QStringLiteral("+{Comm.Num}")}},
+    {{0, commSortField(CommField::Noms)}, {1, commSortField(CommField::Num)}},
     QStringLiteral("Listing des noms"),
     true,
     false,
@@ -110,16 +112,16 @@ const ListingDesign DesignParDates{
     QStringLiteral("Liste triée des Dates d'appel"),
     QStringLiteral("Dates"),
     "Text4",
-    Fields + QStringLiteral("FROM Comm ORDER BY Dates ASC, Num ASC, Noms ASC, Heures ASC; "),
-    {{ListedDates},
+    Fields + orderedBy({CommField::Dates, CommField::Num, CommField::Noms, CommField::Heures}),
+    {{CommField::Dates},
      {FixedText, "   ("},
-     {ListedNum},
+     {CommField::Num},
      {FixedText, "  -  "},
-     {ListedNoms},
+     {CommField::Noms},
      {FixedText, ")"}},
     QStringLiteral("LstDates.txt"),
     QStringLiteral("EtatDate.rpt"),
-    {{0, QStringLiteral("+{Comm.Dates}")}},
+    {{0, commSortField(CommField::Dates)}},
     QStringLiteral("Listing des Dates"),
     true,
     true,
@@ -134,17 +136,17 @@ const ListingDesign DesignParHeures{
     QStringLiteral("Liste triée des Heures d'appel"),
     QStringLiteral("Heures"),
     "Text5",
-    Fields + QStringLiteral("FROM Comm ORDER BY Heures ASC, Num ASC, Noms ASC, Idx ASC; "),
-    {{ListedHeures},
+    Fields + orderedBy({CommField::Heures, CommField::Num, CommField::Noms, CommField::Idx}),
+    {{CommField::Heures},
      {FixedText, "   ( "},
-     {ListedDurees},
+     {CommField::Durees},
      {FixedText, ")   "},
-     {ListedNum},
+     {CommField::Num},
      {FixedText, " - "},
-     {ListedNoms}},
+     {CommField::Noms}},
     QStringLiteral("LstHeures.txt"),
     QStringLiteral("EtatHeure.rpt"),
-    {{0, QStringLiteral("+{Comm.Heures}")}},
+    {{0, commSortField(CommField::Heures)}},
     QStringLiteral("Listing des heures"),
     false,
     false,
@@ -169,12 +171,12 @@ void ListingData::load(const QString& callLogPath) {
         // makes no text object per field.
         QVarLengthArray<char, 256> line;
         while (!set.eof()) {
-            const qint64 idx = set.field(ListedIdx).toLongLong();
+            const qint64 idx = set.field(CommField::Idx).toLongLong();
             line.clear();
             for (const LinePiece& piece : design_.line) {
                 if (piece.field == FixedText) {
                     line.append(piece.text.constData(), piece.text.size());
-                } else if (piece.field == ListedIdx) {
+                } else if (piece.field == CommField::Idx) {
                     char number[24];
                     const auto written = std::to_chars(number, number + sizeof number, idx);
                     line.append(number, written.ptr - number);
@@ -202,8 +204,7 @@ void ListingData::load(const QString& callLogPath) {
 std::optional<common::Comm> ListingData::recordAt(int line) const {
     if (!database_ || line < 0 || line >= count())
         return std::nullopt;
-    return common::readCall(*database_, QStringLiteral("Select * From Comm where Idx=?"),
-                            lines_.idxAt(line));
+    return common::readCall(*database_, RecordSelect, lines_.idxAt(line));
 }
 
 void ListingData::close() {

@@ -17,13 +17,14 @@ class Database;
 
 namespace calllog {
 
-// The fields of a listing's query, by position; Tarifs is not read.
-enum ListedField { ListedIdx, ListedNum, ListedNoms, ListedDates, ListedHeures, ListedDurees };
+// The last field of a listing's query, which reads the fields from Idx on, each at its own
+// position; Tarifs is not read.
+constexpr common::CommField LastListedField = common::CommField::Durees;
 constexpr int FixedText = -1;
 
 // One piece of a listing's line: a field of the query, or a fixed text.
 struct LinePiece {
-    int field; // a ListedField, or FixedText
+    int field; // a common::CommField up to LastListedField, or FixedText
     QByteArray text = {};
 };
 
@@ -40,7 +41,7 @@ struct ListingDesign {
     QString title;   // Label1
     QString heading; // Label7, above the list
     const char* keyBox;
-    QString query; // the load's SELECT, fields at positions 0 Idx to 5 Durees
+    QString query; // the load's SELECT, fields at their positions from Idx to LastListedField
     QList<LinePiece> line;
     QString outputFile; // in the Print folder
     QString reportTemplate;

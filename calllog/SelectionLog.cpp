@@ -10,9 +10,15 @@ namespace calllog {
 
 namespace {
 
+using common::CommField;
+using common::commFieldName;
+
 const QString NavigationSelect =
-    QStringLiteral("SELECT * FROM Comm ORDER BY Num ASC,Idx ASC,Noms ASC");
-const QString LineSelect = QStringLiteral("SELECT * FROM Comm WHERE Idx = ?");
+    QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+        .arg(common::commTable(),
+             common::commAscending({CommField::Num, CommField::Idx, CommField::Noms}, u","));
+const QString LineSelect = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                               .arg(common::commTable(), commFieldName(CommField::Idx));
 
 QString nameLine(const common::Comm& call) {
     return call.Noms + QStringLiteral("  ") + call.Num;
@@ -26,6 +32,9 @@ QString dateLine(const common::Comm& call) {
     return call.Dates + QStringLiteral("   (") + call.Num + QStringLiteral(" - ") + call.Noms +
            QLatin1Char(')');
 }
+
+// The last field a search reads; its lines show no field after it.
+constexpr CommField LastFoundField = CommField::Dates;
 
 template <typename Move> void ignoringErrors(Move move) {
     try {
@@ -42,22 +51,22 @@ QString selectionLine(const common::Comm& call) {
 }
 
 QStringList boxTexts(const common::Comm& call) {
-    return {QString::number(call.Idx),
-            call.Num,
-            call.Noms,
-            call.Dates,
-            call.Heures,
-            call.Durees,
-            call.Tarifs};
+    QStringList texts;
+    for (int field = 0; field < common::CommFieldCount; ++field)
+        texts << common::commText(call, CommField(field));
+    return texts;
 }
 
 const std::array<SearchKind, 3> Searches{{
     {"cmdNoms", QStringLiteral("Rechercher par &Nom"),
-     QStringLiteral("Tapez une partie du NOM recherché"), QStringLiteral("Noms"), &nameLine},
+     QStringLiteral("Tapez une partie du NOM recherché"), commFieldName(CommField::Noms),
+     &nameLine},
     {"cmdNum", QStringLiteral("Rechercher par Numér&o"),
-     QStringLiteral("Tapez une partie du NUMERO recherché"), QStringLiteral("Num"), &numberLine},
+     QStringLiteral("Tapez une partie du NUMERO recherché"), commFieldName(CommField::Num),
+     &numberLine},
     {"cmdDates", QStringLiteral("Rechercher par D&ate"),
-     QStringLiteral("Tapez une partie de DATE recherchée"), QStringLiteral("Dates"), &dateLine},
+     QStringLiteral("Tapez une partie de DATE recherchée"), commFieldName(CommField::Dates),
+     &dateLine},
 }};
 
 QString SelectionLog::failure(const storage::EngineError& error) const {
@@ -101,7 +110,7 @@ int SelectionLog::fillLines(CallLines& lines, QString& error) {
     try {
         for (RsSelection.moveFirst(); !RsSelection.eof(); RsSelection.moveNext()) {
             // A line needs no more than Idx, Num and Noms.
-            const common::Comm call = common::commFromRecord(RsSelection, 3);
+            const common::Comm call = common::commFromRecord(RsSelection, CommField::Noms);
             lines.append(call.Idx, selectionLine(call));
         }
         listed = RsSelection.recordCount();
@@ -166,8 +175,8 @@ std::optional<QString> SelectionLog::save(const QString& num, const QString& nom
     // A failed start of the change shows itself in the update, which is the error reported.
     ignoringErrors([this] { RsSelection.edit(); });
     ignoringErrors([&] {
-        RsSelection.setField(QStringLiteral("Num"), num);
-        RsSelection.setField(QStringLiteral("Noms"), noms);
+        RsSelection.setField(commFieldName(CommField::Num), num);
+        RsSelection.setField(commFieldName(CommField::Noms), noms);
     });
     try {
         RsSelection.update();
@@ -190,10 +199,12 @@ std::optional<QString> SelectionLog::remove() {
 SearchOutcome SelectionLog::search(const SearchKind& kind, const QString& pattern) {
     SearchOutcome outcome;
     try {
-        // The lines need no more than these four fields; the pattern is bound, never spliced.
-        // A pattern of asterisks alone finds every call, those whose field has no value too,
-        // which LIKE would leave out.
-        const QString select = QStringLiteral("SELECT Idx, Num, Noms, Dates FROM Comm");
+        // The lines need no more than the fields up to Dates; the pattern is bound, never
+        // spliced. A pattern of asterisks alone finds every call, those whose field has no value
+        // too, which LIKE would leave out.
+        const QString select =
+            QStringLiteral("SELECT %1 FROM %2")
+                .arg(common::commFieldNames(CommField::Idx, LastFoundField), common::commTable());
         const bool everyCall =
             !pattern.isEmpty() && pattern.count(QLatin1Char('*')) == pattern.size();
         RsComm = everyCall
@@ -205,7 +216,7 @@ SearchOutcome SelectionLog::search(const SearchKind& kind, const QString& patter
             outcome.status = SearchOutcome::Found;
             return outcome;
         }
-        RsComm = database_->openTable(QStringLiteral("Comm"));
+        RsComm = database_->openTable(common::commTable());
     } catch (const storage::EngineError& error) {
         outcome.status = SearchOutcome::Refused;
         outcome.error = error.message();
@@ -220,7 +231,7 @@ int SelectionLog::fillFound(const SearchKind& kind, CallLines& lines) {
     try {
         for (RsComm.moveFirst(); !RsComm.eof(); RsComm.moveNext()) {
             try {
-                const common::Comm call = common::commFromRecord(RsComm, 4);
+                const common::Comm call = common::commFromRecord(RsComm, LastFoundField);
                 lines.append(call.Idx, kind.line(call));
             } catch (const storage::EngineError& error) {
                 // A call deleted meanwhile through another handle is left out.

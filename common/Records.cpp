@@ -15,14 +15,16 @@ QString text(const storage::Recordset& record, int position) {
 
 } // namespace
 
-Comm commFromRecord(const storage::Recordset& record, int fields) {
+QString commText(const Comm& call, CommField field) {
+    return field == CommField::Idx ? QString::number(call.Idx) : call.*CommTexts[field];
+}
+
+Comm commFromRecord(const storage::Recordset& record, CommField last) {
     Comm call;
-    call.Idx = record.field(0).toLongLong();
-    QString* const texts[] = {&call.Num,    &call.Noms,   &call.Dates,
-                              &call.Heures, &call.Durees, &call.Tarifs};
-    const int read = std::min(fields, record.fieldCount());
-    for (int position = 1; position < read; ++position)
-        *texts[position - 1] = text(record, position);
+    call.Idx = record.field(CommField::Idx).toLongLong();
+    const int read = std::min(last + 1, record.fieldCount());
+    for (int position = CommField::Idx + 1; position < read; ++position)
+        call.*CommTexts[position] = text(record, position);
     return call;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/CommFields.h"
+
 #include <QString>
 #include <QtGlobal>
 
+#include <iterator>
 #include <optional>
 
 namespace storage {
@@ -14,7 +17,7 @@ class Recordset;
 // an empty text.
 namespace common {
 
-// One counted call of the call log, fields in their stored order.
+// One counted call of the call log, fields in their stored order (CommField).
 struct Comm {
     qint64 Idx = 0; // numbered by the engine when stored; 0 before
     QString Num;    // the number dialled
@@ -25,6 +28,14 @@ struct Comm {
     QString Tarifs; // "Plein" or "Réduit"
 };
 
+// The member of Comm that holds each text field, by its CommField; Idx, the key, is no text.
+inline constexpr QString Comm::*CommTexts[] = {
+    nullptr, &Comm::Num, &Comm::Noms, &Comm::Dates, &Comm::Heures, &Comm::Durees, &Comm::Tarifs};
+static_assert(std::size(CommTexts) == CommFieldCount, "every field of the call log has a member");
+
+// A field of a call as text: Idx in decimal, a text as stored (null without a value).
+QString commText(const Comm& call, CommField field);
+
 // One correspondent of the directory.
 struct Agenda {
     QString Num;
@@ -32,9 +43,9 @@ struct Agenda {
 };
 
 // The current record of a set over the fields of Comm in their order, read by position: its
-// first `fields` (at most those the set has). A field not read, such as Tarifs for a set that
-// stops before it, is left without a value.
-Comm commFromRecord(const storage::Recordset& record, int fields = 7);
+// fields from Idx through `last` (at most those the set has). A field not read, such as Tarifs
+// for a set that stops before it, is left without a value.
+Comm commFromRecord(const storage::Recordset& record, CommField last = CommField::Tarifs);
 // The call that `select` (over all the fields of Comm, its one value the Idx) finds, read now;
 // nothing when it is no longer in the log, also when it was deleted between the query and the
 // reading. Throws storage::EngineError when the log cannot be read.

@@ -1,6 +1,7 @@
 #include "storage/Schemas.h"
 
 #include "platform/SystemError.h"
+#include "storage/CallLogTable.h"
 #include "storage/Connection.h"
 #include "storage/EngineError.h"
 #include "storage/Paths.h"
@@ -17,24 +18,20 @@ namespace storage {
 
 namespace {
 
-struct TextField {
-    const char* name;
-    int size; // in characters
-    bool required;
-};
-
-// After Idx, the record's key.
-const TextField CallFields[] = {{"Num", 14, false},   {"Noms", 30, false},  {"Dates", 8, false},
-                                {"Heures", 8, false}, {"Durees", 8, false}, {"Tarifs", 6, false}};
-const TextField DirectoryFields[] = {{"Num", 14, true}, {"Noms", 30, true}};
+const FieldDefinition DirectoryFields[] = {{"Num", 14, true}, {"Noms", 30, true}};
 
 // Plain SQLite: no collation of ours appears in the schema, so any SQLite tool reads and writes
 // the files. Each text field refuses the empty text and a text longer than its size through
 // named checks, which the engine turns into its own errors.
-QByteArray textFields(const TextField* begin, const TextField* end) {
+QByteArray textFields(const FieldDefinition* begin, const FieldDefinition* end) {
     QByteArray fields;
-    for (const TextField* f = begin; f != end; ++f) {
+    for (const FieldDefinition* f = begin; f != end; ++f) {
         const QByteArray field(f->name);
+        if (f->recordKey) {
+            fields +=
+                (f == begin ? "    " : ",\n    ") + field + " INTEGER PRIMARY KEY AUTOINCREMENT";
+            continue;
+        }
         const QByteArray characters = QByteArray::number(f->size);
         fields += (f == begin ? "    " : ",\n    ") + field + " TEXT(" + characters + ")" +
                   (f->required ? " NOT NULL" : "") + "\n        CONSTRAINT size_" + field + "_" +
@@ -45,11 +42,12 @@ QByteArray textFields(const TextField* begin, const TextField* end) {
 }
 
 QByteArray callLogSchema() {
-    return "CREATE TABLE Comm (\n"
-           "    Idx INTEGER PRIMARY KEY AUTOINCREMENT,\n" +
-           textFields(std::begin(CallFields), std::end(CallFields)) +
+    const QByteArray table(CallLogTable::Name);
+    return "CREATE TABLE " + table + " (\n" +
+           textFields(std::begin(CallLogTable::Fields), std::end(CallLogTable::Fields)) +
            "\n);\n"
-           "CREATE UNIQUE INDEX PrimaryKey ON Comm (Idx);\n";
+           "CREATE UNIQUE INDEX PrimaryKey ON " +
+           table + " (" + CallLogTable::Fields[CallLogTable::Idx].name + ");\n";
 }
 
 QByteArray directorySchema() {
@@ -60,9 +58,9 @@ QByteArray directorySchema() {
            "CREATE UNIQUE INDEX \"Index\" ON Agenda (Num COLLATE NOCASE);\n";
 }
 
-QStringList names(const TextField* begin, const TextField* end) {
+QStringList names(const FieldDefinition* begin, const FieldDefinition* end) {
     QStringList list;
-    for (const TextField* f = begin; f != end; ++f)
+    for (const FieldDefinition* f = begin; f != end; ++f)
         list << QString::fromLatin1(f->name);
     return list;
 }
@@ -124,8 +122,8 @@ void createDatabase(const QString& path, const QByteArray& schema) {
 } // namespace
 
 TableLayout callLogLayout() {
-    return {QStringLiteral("Comm"), QStringList{QStringLiteral("Idx")} +
-                                        names(std::begin(CallFields), std::end(CallFields))};
+    return {QString::fromLatin1(CallLogTable::Name),
+            names(std::begin(CallLogTable::Fields), std::end(CallLogTable::Fields))};
 }
 
 TableLayout directoryLayout() {

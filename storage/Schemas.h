@@ -11,7 +11,7 @@ struct TableLayout {
     QStringList fields;
 };
 
-TableLayout callLogLayout();   // Comm: Idx, Num, Noms, Dates, Heures, Durees, Tarifs
+TableLayout callLogLayout();   // Comm: the fields of CallLogTable
 TableLayout directoryLayout(); // Agenda: Num, Noms
 
 // Creates a new, empty database file at path (never over an existing file or folder), holding
