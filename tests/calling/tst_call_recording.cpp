@@ -64,10 +64,7 @@ QList<common::Comm> storedCalls(const Folder& folder) {
     return calls;
 }
 
-// Adds a record as another program would, without its block.
-void storeRecordOnly(const Folder& folder, const common::Comm& call) {
-    auto database = folder.callLog();
-    storage::Recordset comm = database->openTable(QStringLiteral("Comm"));
+void addRecord(storage::Recordset& comm, const common::Comm& call) {
     comm.addNew();
     comm.setField(QStringLiteral("Num"), call.Num);
     comm.setField(QStringLiteral("Noms"), call.Noms);
@@ -76,6 +73,13 @@ void storeRecordOnly(const Folder& folder, const common::Comm& call) {
     comm.setField(QStringLiteral("Durees"), call.Durees);
     comm.setField(QStringLiteral("Tarifs"), call.Tarifs);
     comm.update();
+}
+
+// Adds a record as another program would, without its block.
+void storeRecordOnly(const Folder& folder, const common::Comm& call) {
+    auto database = folder.callLog();
+    storage::Recordset comm = database->openTable(QStringLiteral("Comm"));
+    addRecord(comm, call);
 }
 
 common::Comm call(const QString& name, const QString& number) {
@@ -93,6 +97,12 @@ qint64 record(calling::CallRecorder& recorder, const Folder& folder, const commo
     const calling::CallRecorder::Outcome outcome =
         recorder.record(folder.path(), c, calling::reportEntryOf(c));
     return outcome.recordError.isEmpty() && outcome.blockError.isEmpty() ? outcome.idx : -1;
+}
+
+// The folder's first call, stored whole.
+void storeFirstCall(calling::CallRecorder& recorder, const Folder& folder) {
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
+             qint64(1));
 }
 
 bool sameCall(const common::Comm& a, const common::Comm& b) {
@@ -262,8 +272,7 @@ void CallRecordingTest::repairCutsABlockCutShort() {
     QFETCH(int, kept);
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     const QByteArray whole = fileBytes(folder.report());
     const QByteArray next = calling::reportBlockBytes(calling::reportBlockLines(
         calling::reportEntryOf(call(QStringLiteral("Martin"), QStringLiteral("0611"))), 2));
@@ -281,8 +290,7 @@ void CallRecordingTest::repairCutsABlockCutShort() {
 void CallRecordingTest::repairStoresTheRecordOfABlockNeverCommitted() {
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     // Cut off after the block of call 2, before its record was committed.
     common::Comm lost = call(QStringLiteral("Durand, Jean"), QStringLiteral("0499"));
     lost.Tarifs = QStringLiteral("Réduit");
@@ -309,8 +317,7 @@ void CallRecordingTest::repairStoresTheRecordOfABlockNeverCommitted() {
 void CallRecordingTest::repairAppendsTheBlocksOfLaterRecords() {
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     // Two records whose blocks could not be written (a full disk).
     storeRecordOnly(folder, call(QStringLiteral("Martin"), QStringLiteral("0611")));
     storeRecordOnly(folder, call(QStringLiteral("Durand"), QStringLiteral("0499")));
@@ -331,8 +338,7 @@ void CallRecordingTest::repairAppendsTheBlocksOfLaterRecords() {
 void CallRecordingTest::repairLeavesARecordTheUserDeleted() {
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     QCOMPARE(record(recorder, folder, call(QStringLiteral("Martin"), QStringLiteral("0611"))),
              qint64(2));
     {
@@ -516,8 +522,7 @@ void CallRecordingTest::repairOfAShortFile() {
 void CallRecordingTest::failedCommitKeepsItsNumberForItsCall() {
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     common::Comm failed = call(QStringLiteral("Martin"), QStringLiteral("0611"));
     {
         // Room for the block, none for the call log's journal.
@@ -543,8 +548,7 @@ void CallRecordingTest::failedCommitKeepsItsNumberForItsCall() {
 void CallRecordingTest::repairAppendsTheBlockOfEveryRecordWithoutOne() {
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     const QString aside = folder.report() + QStringLiteral(".aside");
     QVERIFY(QFile::rename(folder.report(), aside));
     QVERIFY(QDir().mkdir(folder.report()));
@@ -569,20 +573,12 @@ void CallRecordingTest::repairAppendsTheBlockOfEveryRecordWithoutOne() {
 void CallRecordingTest::repairWaitsForAStopBetweenBlockAndRecord() {
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     const common::Comm stopped = call(QStringLiteral("Martin"), QStringLiteral("0611"));
     auto first = folder.callLog();
     std::optional<storage::WriteTransaction> stop(std::in_place, *first);
     storage::Recordset comm = first->openTable(QStringLiteral("Comm"));
-    comm.addNew();
-    comm.setField(QStringLiteral("Num"), stopped.Num);
-    comm.setField(QStringLiteral("Noms"), stopped.Noms);
-    comm.setField(QStringLiteral("Dates"), stopped.Dates);
-    comm.setField(QStringLiteral("Heures"), stopped.Heures);
-    comm.setField(QStringLiteral("Durees"), stopped.Durees);
-    comm.setField(QStringLiteral("Tarifs"), stopped.Tarifs);
-    comm.update();
+    addRecord(comm, stopped);
     QCOMPARE(first->lastAddedKey(), qint64(2));
     QVERIFY(calling::appendReportBlock(
         folder.report(), calling::reportBlockLines(calling::reportEntryOf(stopped), 2)));
@@ -605,8 +601,7 @@ void CallRecordingTest::repairWaitsForAStopBetweenBlockAndRecord() {
 void CallRecordingTest::lockedCallLogGetsTheCallOnceFree() {
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     common::Comm waiting = call(QStringLiteral("Martin"), QStringLiteral("0611"));
     {
         auto other = folder.callLog();
