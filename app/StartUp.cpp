@@ -11,6 +11,7 @@
 #include "storage/Paths.h"
 #include "storage/Registry.h"
 #include "storage/RequiredFiles.h"
+#include "ui/BusyCursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -191,7 +192,12 @@ QString folderFailureMessage(const FolderFailure& failure) {
 }
 
 void reparerRapports(platform::Services& services) {
-    const calling::ReportRepair repair = calling::repairCallReport(services.programFolder);
+    calling::ReportRepair repair;
+    {
+        // A call log locked by another program is waited for, at most 10 s.
+        const ui::BusyCursor busy;
+        repair = calling::repairCallReport(services.programFolder);
+    }
     if (repair.error.isEmpty())
         return;
     services.prompter->message(

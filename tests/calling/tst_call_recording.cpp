@@ -2,6 +2,7 @@
 #include "common/Records.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,10 +64,7 @@ QList<common::Comm> storedCalls(const Folder& folder) {
     return calls;
 }
 
-// Adds a record as another program would, without its block.
-void storeRecordOnly(const Folder& folder, const common::Comm& call) {
-    auto database = folder.callLog();
-    storage::Recordset comm = database->openTable(QStringLiteral("Comm"));
+void addRecord(storage::Recordset& comm, const common::Comm& call) {
     comm.addNew();
     comm.setField(QStringLiteral("Num"), call.Num);
     comm.setField(QStringLiteral("Noms"), call.Noms);
@@ -75,6 +73,13 @@ void storeRecordOnly(const Folder& folder, const common::Comm& call) {
     comm.setField(QStringLiteral("Durees"), call.Durees);
     comm.setField(QStringLiteral("Tarifs"), call.Tarifs);
     comm.update();
+}
+
+// Adds a record as another program would, without its block.
+void storeRecordOnly(const Folder& folder, const common::Comm& call) {
+    auto database = folder.callLog();
+    storage::Recordset comm = database->openTable(QStringLiteral("Comm"));
+    addRecord(comm, call);
 }
 
 common::Comm call(const QString& name, const QString& number) {
@@ -92,6 +97,12 @@ qint64 record(calling::CallRecorder& recorder, const Folder& folder, const commo
     const calling::CallRecorder::Outcome outcome =
         recorder.record(folder.path(), c, calling::reportEntryOf(c));
     return outcome.recordError.isEmpty() && outcome.blockError.isEmpty() ? outcome.idx : -1;
+}
+
+// The folder's first call, stored whole.
+void storeFirstCall(calling::CallRecorder& recorder, const Folder& folder) {
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
+             qint64(1));
 }
 
 bool sameCall(const common::Comm& a, const common::Comm& b) {
@@ -143,7 +154,7 @@ private slots:
     void blockGivesBackItsCall_data();
     void blockGivesBackItsCall();
     void recorderStoresTheRecordAndItsNumberedBlock();
-    void recorderWithoutCallLogWritesTheBlockAlone();
+    void recorderWithoutCallLogWritesTheBlockNumbered();
     void repairCutsABlockCutShort_data();
     void repairCutsABlockCutShort();
     void repairStoresTheRecordOfABlockNeverCommitted();
@@ -152,6 +163,14 @@ private slots:
     void repairLeavesAFileWithoutNumbers();
     void repairFindsNothingToDoOnAnAgreeingPair();
     void crashAtAnyInstantOfAStop();
+    void repairKeepsWholeBlocksWhateverTheLineEnds_data();
+    void repairKeepsWholeBlocksWhateverTheLineEnds();
+    void repairOfAShortFile_data();
+    void repairOfAShortFile();
+    void failedCommitKeepsItsNumberForItsCall();
+    void repairAppendsTheBlockOfEveryRecordWithoutOne();
+    void repairWaitsForAStopBetweenBlockAndRecord();
+    void lockedCallLogGetsTheCallOnceFree();
 };
 
 void CallRecordingTest::bannerNumber_data() {
@@ -217,11 +236,14 @@ void CallRecordingTest::recorderStoresTheRecordAndItsNumberedBlock() {
     QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
 }
 
-void CallRecordingTest::recorderWithoutCallLogWritesTheBlockAlone() {
+// The block takes the next number the file has not given; a call log put back later gets the
+// call's record under it.
+void CallRecordingTest::recorderWithoutCallLogWritesTheBlockNumbered() {
     Folder folder;
-    QVERIFY(QFile::remove(storage::callLogPath(folder.path())));
+    const QString aside = storage::callLogPath(folder.path()) + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(storage::callLogPath(folder.path()), aside));
     calling::CallRecorder recorder;
-    const common::Comm c = call(QStringLiteral("Dupont"), QStringLiteral("0102"));
+    common::Comm c = call(QStringLiteral("Dupont"), QStringLiteral("0102"));
     const calling::CallRecorder::Outcome outcome =
         recorder.record(folder.path(), c, calling::reportEntryOf(c));
     QCOMPARE(outcome.idx, qint64(0));
@@ -229,7 +251,13 @@ void CallRecordingTest::recorderWithoutCallLogWritesTheBlockAlone() {
         QStringLiteral("Erreur %1 : ").arg(int(storage::EngineError::FileNotFound))));
     QVERIFY(outcome.blockError.isEmpty());
     QCOMPARE(fileBytes(folder.report()),
-             calling::reportBlockBytes(calling::reportBlockLines(calling::reportEntryOf(c))));
+             calling::reportBlockBytes(calling::reportBlockLines(calling::reportEntryOf(c), 1)));
+
+    QVERIFY(QFile::rename(aside, storage::callLogPath(folder.path())));
+    QVERIFY(calling::repairCallReport(folder.path()).recordRestored);
+    c.Idx = 1;
+    QCOMPARE(storedCalls(folder).size(), 1);
+    QVERIFY(sameCall(storedCalls(folder)[0], c));
 }
 
 void CallRecordingTest::repairCutsABlockCutShort_data() {
@@ -237,19 +265,18 @@ void CallRecordingTest::repairCutsABlockCutShort_data() {
     QTest::newRow("a few bytes of the banner") << 4;
     QTest::newRow("the banner") << 20;
     QTest::newRow("half") << 200;
-    QTest::newRow("all but the last line end") << -1;
+    QTest::newRow("all but the rule's last asterisk") << -3;
 }
 
 void CallRecordingTest::repairCutsABlockCutShort() {
     QFETCH(int, kept);
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     const QByteArray whole = fileBytes(folder.report());
     const QByteArray next = calling::reportBlockBytes(calling::reportBlockLines(
         calling::reportEntryOf(call(QStringLiteral("Martin"), QStringLiteral("0611"))), 2));
-    appendBytes(folder.report(), next.left(kept < 0 ? next.size() - 1 : kept));
+    appendBytes(folder.report(), next.left(kept < 0 ? next.size() + kept : kept));
 
     const calling::ReportRepair repair = calling::repairCallReport(folder.path());
     QVERIFY(repair.fragmentCut);
@@ -263,8 +290,7 @@ void CallRecordingTest::repairCutsABlockCutShort() {
 void CallRecordingTest::repairStoresTheRecordOfABlockNeverCommitted() {
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     // Cut off after the block of call 2, before its record was committed.
     common::Comm lost = call(QStringLiteral("Durand, Jean"), QStringLiteral("0499"));
     lost.Tarifs = QStringLiteral("Réduit");
@@ -291,8 +317,7 @@ void CallRecordingTest::repairStoresTheRecordOfABlockNeverCommitted() {
 void CallRecordingTest::repairAppendsTheBlocksOfLaterRecords() {
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     // Two records whose blocks could not be written (a full disk).
     storeRecordOnly(folder, call(QStringLiteral("Martin"), QStringLiteral("0611")));
     storeRecordOnly(folder, call(QStringLiteral("Durand"), QStringLiteral("0499")));
@@ -313,8 +338,7 @@ void CallRecordingTest::repairAppendsTheBlocksOfLaterRecords() {
 void CallRecordingTest::repairLeavesARecordTheUserDeleted() {
     Folder folder;
     calling::CallRecorder recorder;
-    QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
-             qint64(1));
+    storeFirstCall(recorder, folder);
     QCOMPARE(record(recorder, folder, call(QStringLiteral("Martin"), QStringLiteral("0611"))),
              qint64(2));
     {
@@ -399,6 +423,202 @@ void CallRecordingTest::crashAtAnyInstantOfAStop() {
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(storedCalls(folder).size(), before + 5);
+    QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
+}
+
+// The line ends another system gives a file.
+QByteArray withLineEnds(QByteArray bytes, const QByteArray& end) {
+    return bytes.replace("\r\n", end);
+}
+
+// Whole blocks keep their place whatever their line ends, and the next block starts on a line of
+// its own.
+void CallRecordingTest::repairKeepsWholeBlocksWhateverTheLineEnds_data() {
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<bool>("numbered");
+    QTest::addColumn<bool>("lastLineEnded");
+    QTest::newRow("numbered, LF") << QByteArray("\n") << true << true;
+    QTest::newRow("numbered, CR") << QByteArray("\r") << true << true;
+    QTest::newRow("numbered, no last line end") << QByteArray("\r\n") << true << false;
+    QTest::newRow("unnumbered, LF") << QByteArray("\n") << false << true;
+    QTest::newRow("unnumbered, no last line end") << QByteArray("\r\n") << false << false;
+    QTest::newRow("unnumbered, LF, no last line end") << QByteArray("\n") << false << false;
+}
+
+void CallRecordingTest::repairKeepsWholeBlocksWhateverTheLineEnds() {
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(bool, numbered);
+    QFETCH(bool, lastLineEnded);
+    Folder folder;
+    calling::CallRecorder recorder;
+    for (const QString& name : {QStringLiteral("Dupont"), QStringLiteral("Martin")}) {
+        const common::Comm c = call(name, QStringLiteral("0102"));
+        if (numbered)
+            QVERIFY(record(recorder, folder, c) > 0);
+        else
+            appendBytes(folder.report(), calling::reportBlockBytes(
+                                             calling::reportBlockLines(calling::reportEntryOf(c))));
+    }
+    QByteArray edited = withLineEnds(fileBytes(folder.report()), lineEnd);
+    if (!lastLineEnded)
+        edited.chop(lineEnd.size());
+    QVERIFY(QFile::remove(folder.report()));
+    appendBytes(folder.report(), edited);
+    // A block cut short after them is taken off, and only it.
+    appendBytes(
+        folder.report(),
+        withLineEnds(
+            calling::reportBlockBytes(calling::reportBlockLines(
+                calling::reportEntryOf(call(QStringLiteral("Coupé"), QStringLiteral("04"))), 3)),
+            lineEnd)
+            .left(lastLineEnded ? 150 : 0));
+
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY2(repair.error.isEmpty(), qPrintable(repair.error));
+    QVERIFY(!repair.recordRestored);
+    QCOMPARE(repair.blocksAppended, 0);
+    QCOMPARE(fileBytes(folder.report()), edited);
+
+    // A CR then an LF end a line in any file.
+    const QByteArray separator = !lastLineEnded ? "\r\n" : lineEnd == "\r" ? "\n" : "";
+    const common::Comm next = call(QStringLiteral("Durand"), QStringLiteral("0499"));
+    const qint64 idx = record(recorder, folder, next);
+    QCOMPARE(idx, numbered ? 3 : 1);
+    QCOMPARE(fileBytes(folder.report()), edited + separator +
+                                             calling::reportBlockBytes(calling::reportBlockLines(
+                                                 calling::reportEntryOf(next), idx)));
+}
+
+// Files shorter than a closing rule and its line end, as a cut or an edit leaves them: a part
+// of a block's first line is a block cut short; anything else stays.
+void CallRecordingTest::repairOfAShortFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("kept");
+    const QByteArray banner = calling::reportBanner(1).toUtf8();
+    QTest::newRow("a line end") << QByteArray("\r\n") << QByteArray("\r\n");
+    QTest::newRow("27 asterisks") << QByteArray(27, '*') << QByteArray(27, '*');
+    QTest::newRow("a rule without its line end") << QByteArray(47, '*') << QByteArray(47, '*');
+    QTest::newRow("a rule and half its line end")
+        << QByteArray(47, '*') + "\r" << QByteArray(47, '*') + "\r";
+    QTest::newRow("a word") << QByteArray("Notes\n") << QByteArray("Notes\n");
+    QTest::newRow("the start of a banner") << banner.left(8) << QByteArray();
+    QTest::newRow("most of a banner") << banner.left(40) << QByteArray();
+    QTest::newRow("a line, then the start of a banner")
+        << QByteArray("Notes\n") + banner.left(20) << QByteArray("Notes\n") + banner.left(20);
+}
+
+void CallRecordingTest::repairOfAShortFile() {
+    QFETCH(QByteArray, content);
+    Folder folder;
+    appendBytes(folder.report(), content);
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY2(repair.error.isEmpty(), qPrintable(repair.error));
+    QTEST(fileBytes(folder.report()), "kept");
+    QVERIFY(storedCalls(folder).isEmpty());
+}
+
+// The disk fills up after the block, before the record's commit: the block keeps its number for
+// its own call, which the next stop stores before its own.
+void CallRecordingTest::failedCommitKeepsItsNumberForItsCall() {
+    Folder folder;
+    calling::CallRecorder recorder;
+    storeFirstCall(recorder, folder);
+    common::Comm failed = call(QStringLiteral("Martin"), QStringLiteral("0611"));
+    {
+        // Room for the block, none for the call log's journal.
+        FileSizeLimit full(fileBytes(folder.report()).size() * 2 + 100);
+        QVERIFY(full.isSet());
+        const calling::CallRecorder::Outcome outcome =
+            recorder.record(folder.path(), failed, calling::reportEntryOf(failed));
+        QVERIFY(!outcome.recordError.isEmpty());
+        QVERIFY(outcome.blockError.isEmpty());
+    }
+    QCOMPARE(storedCalls(folder).size(), 1);
+
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Durand"), QStringLiteral("0499"))),
+             qint64(3));
+    const QList<common::Comm> calls = storedCalls(folder);
+    QCOMPARE(calls.size(), 3);
+    failed.Idx = 2;
+    QVERIFY(sameCall(calls[1], failed));
+    QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
+}
+
+// A call whose block could not be written, between two that were.
+void CallRecordingTest::repairAppendsTheBlockOfEveryRecordWithoutOne() {
+    Folder folder;
+    calling::CallRecorder recorder;
+    storeFirstCall(recorder, folder);
+    const QString aside = folder.report() + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(folder.report(), aside));
+    QVERIFY(QDir().mkdir(folder.report()));
+    const common::Comm unwritten = call(QStringLiteral("Martin"), QStringLiteral("0611"));
+    const calling::CallRecorder::Outcome outcome =
+        recorder.record(folder.path(), unwritten, calling::reportEntryOf(unwritten));
+    QVERIFY(!outcome.blockError.isEmpty());
+    QVERIFY(outcome.recordError.isEmpty());
+    QVERIFY(QDir().rmdir(folder.report()));
+    QVERIFY(QFile::rename(aside, folder.report()));
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Durand"), QStringLiteral("0499"))),
+             qint64(3));
+
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY2(repair.error.isEmpty(), qPrintable(repair.error));
+    QCOMPARE(repair.blocksAppended, 1);
+    QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
+}
+
+// A second program starts while the first is between a call's block and the commit of its
+// record: its repair must leave that call to the first.
+void CallRecordingTest::repairWaitsForAStopBetweenBlockAndRecord() {
+    Folder folder;
+    calling::CallRecorder recorder;
+    storeFirstCall(recorder, folder);
+    const common::Comm stopped = call(QStringLiteral("Martin"), QStringLiteral("0611"));
+    auto first = folder.callLog();
+    std::optional<storage::WriteTransaction> stop(std::in_place, *first);
+    storage::Recordset comm = first->openTable(QStringLiteral("Comm"));
+    addRecord(comm, stopped);
+    QCOMPARE(first->lastAddedKey(), qint64(2));
+    QVERIFY(calling::appendReportBlock(
+        folder.report(), calling::reportBlockLines(calling::reportEntryOf(stopped), 2)));
+
+    calling::ReportRepair repair;
+    std::unique_ptr<QThread> second(
+        QThread::create([&] { repair = calling::repairCallReport(folder.path()); }));
+    second->start();
+    // Long enough for the second program to look at the pair before the first commits.
+    QThread::msleep(500);
+    stop->commit();
+    QVERIFY(second->wait(30000));
+    QVERIFY2(repair.error.isEmpty(), qPrintable(repair.error));
+    QVERIFY(!repair.recordRestored);
+    QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
+}
+
+// Another program holds the call log locked for longer than a stop waits: the stop writes the
+// call's block with a number of its own, and the call is stored once the lock is gone.
+void CallRecordingTest::lockedCallLogGetsTheCallOnceFree() {
+    Folder folder;
+    calling::CallRecorder recorder;
+    storeFirstCall(recorder, folder);
+    common::Comm waiting = call(QStringLiteral("Martin"), QStringLiteral("0611"));
+    {
+        auto other = folder.callLog();
+        const storage::WriteTransaction lock(*other);
+        const calling::CallRecorder::Outcome outcome =
+            recorder.record(folder.path(), waiting, calling::reportEntryOf(waiting));
+        QVERIFY(!outcome.recordError.isEmpty());
+        QVERIFY(outcome.blockError.isEmpty());
+    }
+    QCOMPARE(storedCalls(folder).size(), 1);
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY2(repair.error.isEmpty(), qPrintable(repair.error));
+    QVERIFY(repair.recordRestored);
+    const QList<common::Comm> calls = storedCalls(folder);
+    QCOMPARE(calls.size(), 2);
+    waiting.Idx = 2;
+    QVERIFY(sameCall(calls[1], waiting));
     QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
 }
 

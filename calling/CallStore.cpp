@@ -1,0 +1,499 @@
+// Storing stopped calls in the call log and the call-report file, and the repair that makes the
+// two agree again (declared in CallReport.h).
+//
+// Every call this program stores has one number: the Idx of its record, which its block carries.
+// A writer of the pair holds the call log's write lock, then the file's own lock, while it looks
+// at both and writes: a stop, the repair at a start, the same in a second instance. A stop that
+// cannot have the call log's lock still writes the call's block, under the file's lock, with a
+// number that neither the call log nor the file has given; the next writer that holds both locks
+// stores the record of every such block before anything else, under the block's number.
+
+#include "calling/CallReport.h"
+
+#include "common/CommFields.h"
+#include "platform/SystemError.h"
+#include "storage/Database.h"
+#include "storage/Paths.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace calling {
+
+namespace {
+
+// As long as the call log waits for its own lock.
+constexpr int FileLockWaitMs = 10000;
+// A block whose number lies further than this past the call log's last one was not numbered by
+// this program: its record is not stored.
+constexpr qint64 MaxNumbersPassedOver = 1000;
+
+const QByteArray BlockStart = QByteArrayLiteral(" CALVORA - ");
+constexpr int RuleLength = 47;
+// A block has eleven lines: ten end before its rule.
+constexpr int EndedLinesBeforeRule = 10;
+
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+bool isRuleLine(QByteArrayView line) {
+    return line.size() >= RuleLength &&
+           std::all_of(line.begin(), line.begin() + RuleLength, [](char c) { return c == '*'; });
+}
+
+// Where c is next, from at on; size when nowhere.
+qsizetype nextByte(const char* data, qsizetype at, qsizetype size, char c) {
+    const void* found = std::memchr(data + at, c, std::size_t(size - at));
+    return found ? static_cast<const char*>(found) - data : size;
+}
+
+struct NumberedBlock {
+    qint64 number;
+    qsizetype start; // where its first line starts
+};
+
+// What the stop and the repair need to know of the file's text. Lines may end in CR LF, LF or
+// CR: the file may have been edited on another system.
+struct ReportScan {
+    // Where the text ends without a block cut short at its end: its first line's start (or a
+    // part of it) after the last closing rule, with fewer lines than a whole block.
+    qsizetype wholeEnd = 0;
+    std::vector<NumberedBlock> numbered; // before wholeEnd, in the file's order
+    qint64 highest = 0;                  // the highest number a block carries; 0 when none
+};
+
+ReportScan scanReport(QByteArrayView text) {
+    ReportScan scan;
+    const char* const data = text.data();
+    const qsizetype size = text.size();
+    qsizetype afterRule = 0; // where the line after the last closing rule starts
+    int endedLinesAfterRule = 0;
+    // The next CR and the next LF, each looked for again only once passed, so that a file with
+    // one kind of line end is read once.
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
+    for (qsizetype start = 0; start < size;) {
+        if (nextCr < start)
+            nextCr = nextByte(data, start, size, '\r');
+        if (nextLf < start)
+            nextLf = nextByte(data, start, size, '\n');
+        const qsizetype end = std::min(nextCr, nextLf);
+        qsizetype next = end;
+        if (next < size)
+            next += (data[next] == '\r' && next + 1 < size && data[next + 1] == '\n') ? 2 : 1;
+        const QByteArrayView line(data + start, end - start);
+        if (isRuleLine(line)) {
+            afterRule = next;
+            endedLinesAfterRule = 0;
+        } else {
+            if (line.startsWith(BlockStart)) {
+                if (const qint64 number = bannerNumber(line))
+                    scan.numbered.push_back({number, start});
+            }
+            if (end < size)
+                ++endedLinesAfterRule;
+        }
+        start = next;
+    }
+    const QByteArrayView tail = text.sliced(afterRule);
+    const bool cutShort =
+        !tail.isEmpty() && endedLinesAfterRule <= EndedLinesBeforeRule &&
+        (tail.startsWith(BlockStart) || QByteArrayView(BlockStart).startsWith(tail));
+    scan.wholeEnd = cutShort ? afterRule : size;
+    std::erase_if(scan.numbered,
+                  [&scan](const NumberedBlock& block) { return block.start >= scan.wholeEnd; });
+    for (const NumberedBlock& block : scan.numbered)
+        scan.highest = std::max(scan.highest, block.number);
+    return scan;
+}
+
+// The eleven lines of the block that starts at start, each in its own encoding; fewer at the end
+// of the text.
+QStringList blockLines(QByteArrayView text, qsizetype start) {
+    QStringList lines;
+    while (lines.size() < 11 && start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !isLineEnd(text[end]))
+            ++end;
+        lines << decodeReportText(text.sliced(start, end - start).toByteArray());
+        start = end;
+        if (start < text.size())
+            start +=
+                (text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n') ? 2 : 1;
+    }
+    return lines;
+}
+
+// The call-report file, opened and locked against every other writer of it (a stop or a repair
+// of this program or of a second instance) for as long as this lives: what it read stays true
+// until what it appends. Closing the file releases the lock, also when the process dies.
+class LockedReport {
+public:
+    LockedReport() = default;
+    ~LockedReport() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    LockedReport(const LockedReport&) = delete;
+    LockedReport& operator=(const LockedReport&) = delete;
+
+    // Opens the file (created when asked and missing), waits for its lock (bounded), reads it
+    // and takes off a block cut short at its end, which nobody is still writing. False with the
+    // system's reason on failure.
+    bool open(const QString& path, bool create, QString& error) {
+        fd_ = ::open(QFile::encodeName(path).constData(),
+                     O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+        if (fd_ < 0)
+            return fail(errno, error);
+        const QDeadlineTimer deadline(FileLockWaitMs);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return fail(errno, error);
+            if (deadline.hasExpired())
+                return fail(EBUSY, error);
+            QThread::msleep(10);
+        }
+        struct stat status {};
+        if (::fstat(fd_, &status) != 0)
+            return fail(errno, error);
+        bytes_.resize(qsizetype(status.st_size));
+        qsizetype read = 0;
+        while (read < bytes_.size()) {
+            const ssize_t n =
+                ::pread(fd_, bytes_.data() + read, std::size_t(bytes_.size() - read), off_t(read));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return fail(errno, error);
+            if (n == 0)
+                break;
+            read += n;
+        }
+        bytes_.truncate(read);
+        scan_ = scanReport(bytes_);
+        if (scan_.wholeEnd < bytes_.size()) {
+            if (::ftruncate(fd_, off_t(scan_.wholeEnd)) != 0 || ::fsync(fd_) != 0)
+                return fail(errno, error);
+            bytes_.truncate(scan_.wholeEnd);
+            fragmentCut_ = true;
+        }
+        return true;
+    }
+
+    QByteArrayView text() const { return bytes_; }
+    const ReportScan& scan() const { return scan_; }
+    bool fragmentCut() const { return fragmentCut_; }
+
+    // Appends blocks on a line of their own and makes them durable, whole or not at all: on
+    // failure the file is cut back to its length before.
+    bool append(const QByteArray& blocks, QString& error) {
+        // The last line of an edited file may lack its line end, or its LF. A CR then an LF is
+        // one line end whatever the file's own.
+        QByteArray bytes;
+        if (!bytes_.isEmpty() && bytes_.back() == '\r')
+            bytes = "\n";
+        else if (!bytes_.isEmpty() && bytes_.back() != '\n')
+            bytes = "\r\n";
+        bytes += blocks;
+        const off_t before = off_t(bytes_.size());
+        const auto takeBack = [&](int code) {
+            if (::ftruncate(fd_, before) == 0)
+                ::fsync(fd_);
+            return fail(code, error);
+        };
+        qsizetype written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::pwrite(fd_, bytes.constData() + written,
+                                       std::size_t(bytes.size() - written), before + written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return takeBack(errno);
+            written += n;
+        }
+        if (::fsync(fd_) != 0)
+            return takeBack(errno);
+        bytes_ += bytes;
+        return true;
+    }
+
+private:
+    static bool fail(int code, QString& error) {
+        error = platform::systemErrorReason(code);
+        return false;
+    }
+
+    int fd_ = -1;
+    QByteArray bytes_;
+    ReportScan scan_;
+    bool fragmentCut_ = false;
+};
+
+QString shownError(const storage::EngineError& failure) {
+    return QStringLiteral("Erreur %1 : %2").arg(failure.number()).arg(failure.message());
+}
+
+// Adds the call as a new record of the set; the engine numbers it.
+void addCall(storage::Recordset& comm, const common::Comm& call) {
+    comm.addNew();
+    // The call log refuses an empty text: a field with nothing to say (no name after a start
+    // without one) is left without a value rather than losing the whole record.
+    using common::CommField;
+    for (CommField field : {CommField::Noms, CommField::Num, CommField::Dates, CommField::Heures,
+                            CommField::Durees, CommField::Tarifs}) {
+        const QString& text = call.*common::CommTexts[field];
+        if (!text.isEmpty())
+            comm.setField(common::commFieldName(field), text);
+    }
+    comm.update();
+}
+
+// Makes the engine give the next number to nobody: a record added and removed at once.
+void passOverNumber(storage::Database& database, storage::Recordset& comm) {
+    comm.addNew();
+    comm.update();
+    storage::Recordset added = database.openDynaset(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+            .arg(common::commTable(), common::commFieldName(common::CommField::Idx)),
+        {database.lastAddedKey()});
+    added.remove();
+}
+
+// Stores the record of every block whose number the call log never gave (its stop was cut off,
+// or could not store it), in the order of their numbers and under them. A block that does not
+// read back as a call still has its number passed over, so that no other call takes it.
+// Inside the call log's write transaction and the file's lock. Returns how many were stored.
+int storeRecordsOfBlocks(storage::Database& database, storage::Recordset& comm,
+                         const LockedReport& report) {
+    qint64 given = database.highestKeyGiven(common::commTable());
+    std::vector<NumberedBlock> waiting;
+    for (const NumberedBlock& block : report.scan().numbered) {
+        if (block.number > given)
+            waiting.push_back(block);
+    }
+    std::stable_sort(
+        waiting.begin(), waiting.end(),
+        [](const NumberedBlock& a, const NumberedBlock& b) { return a.number < b.number; });
+    int stored = 0;
+    for (const NumberedBlock& block : waiting) {
+        if (block.number <= given) // a second block with the same number
+            continue;
+        if (block.number - given > MaxNumbersPassedOver)
+            break;
+        while (given + 1 < block.number) {
+            passOverNumber(database, comm);
+            ++given;
+        }
+        if (const std::optional<common::Comm> call =
+                callOfBlock(blockLines(report.text(), block.start), block.number)) {
+            addCall(comm, *call);
+            ++stored;
+        } else {
+            passOverNumber(database, comm);
+        }
+        given = database.lastAddedKey();
+        if (given != block.number)
+            break;
+    }
+    return stored;
+}
+
+storage::Cursor commCursor(storage::Database& database, const QStringList& fields, qint64 first,
+                           qint64 last) {
+    storage::CursorRequest request;
+    request.fields = fields;
+    const QString idx = common::commFieldName(common::CommField::Idx);
+    request.range = storage::CursorRequest::Range{idx, first, last};
+    request.order = QStringList{idx};
+    return database.openCursor(common::commTable(), request);
+}
+
+common::Comm callAt(const storage::Cursor& cursor) {
+    const auto text = [&cursor](int field) {
+        const QVariant value = cursor.value(field);
+        return value.isNull() ? QString() : value.toString();
+    };
+    common::Comm call;
+    call.Idx = cursor.value(common::CommField::Idx).toLongLong();
+    for (int field = common::CommField::Idx + 1; field < common::CommFieldCount; ++field)
+        call.*common::CommTexts[field] = text(field);
+    return call;
+}
+
+// The records that no block of the file carries the number of, after the file's lowest number:
+// those before it were stored before the file began (an older installation, a file removed).
+QList<common::Comm> recordsWithoutBlock(storage::Database& database, const ReportScan& scan) {
+    std::vector<qint64> numbers;
+    for (const NumberedBlock& block : scan.numbered)
+        numbers.push_back(block.number);
+    std::sort(numbers.begin(), numbers.end());
+    QList<common::Comm> calls;
+    if (numbers.empty())
+        return calls;
+    std::vector<qint64> missing;
+    storage::Cursor keys = commCursor(database, {common::commFieldName(common::CommField::Idx)},
+                                      numbers.front() + 1, std::numeric_limits<qint64>::max());
+    while (keys.next()) {
+        const qint64 idx = keys.value(0).toLongLong();
+        if (!std::binary_search(numbers.begin(), numbers.end(), idx))
+            missing.push_back(idx);
+    }
+    for (const qint64 idx : missing) {
+        storage::Cursor record = commCursor(database, common::commFieldNames(), idx, idx);
+        if (record.next())
+            calls << callAt(record);
+    }
+    return calls;
+}
+
+qint64 highestKeyGivenOrNone(storage::Database* database) {
+    if (!database)
+        return 0;
+    try {
+        return database->highestKeyGiven(common::commTable());
+    } catch (const storage::EngineError&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+bool appendReportBlock(const QString& path, const QStringList& lines, QString* error) {
+    QString reason;
+    LockedReport report;
+    const bool appended =
+        report.open(path, true, reason) && report.append(reportBlockBytes(lines), reason);
+    if (!appended && error)
+        *error = reason;
+    return appended;
+}
+
+CallRecorder::CallRecorder() = default;
+CallRecorder::~CallRecorder() = default;
+
+CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const common::Comm& call,
+                                           const CallReportEntry& entry) {
+    Outcome outcome;
+    std::shared_ptr<storage::Database> database;
+    std::optional<storage::WriteTransaction> transaction;
+    try {
+        // Each call opens its own handle and record set. The previous call's are released only
+        // once the new handle is open: closing the file's last handle would checkpoint its
+        // journal, and the next opening would have to rebuild the journal's index.
+        database = storage::Database::open(storage::callLogPath(programFolder));
+        comm_.reset();
+        callLog_ = database;
+        comm_ = std::make_unique<storage::Recordset>(database->openTable(common::commTable()));
+        // The call log's lock first, the file's second, as every writer of the pair takes them.
+        transaction.emplace(*database);
+    } catch (const storage::EngineError& failure) {
+        outcome.recordError = shownError(failure);
+    }
+
+    LockedReport report;
+    const bool reportOpen =
+        report.open(storage::reportTextPath(programFolder), true, outcome.blockError);
+    if (transaction) {
+        try {
+            // Blocks whose record is missing keep their numbers: the engine must not give them
+            // to this call.
+            if (reportOpen)
+                storeRecordsOfBlocks(*database, *comm_, report);
+            addCall(*comm_, call);
+            outcome.idx = database->lastAddedKey();
+        } catch (const storage::EngineError& failure) {
+            outcome.recordError = shownError(failure);
+            transaction.reset();
+        }
+    }
+    // The record is committed once its block is on disk, or once it is known that the block
+    // cannot be written.
+    if (reportOpen) {
+        // A call whose record cannot be stored now takes a number that neither the call log nor
+        // the file has given yet; the next stop or start stores its record under it.
+        const qint64 number =
+            outcome.idx > 0
+                ? outcome.idx
+                : std::max(highestKeyGivenOrNone(database.get()), report.scan().highest) + 1;
+        report.append(reportBlockBytes(reportBlockLines(entry, number)), outcome.blockError);
+    }
+    if (transaction) {
+        try {
+            transaction->commit();
+        } catch (const storage::EngineError& failure) {
+            outcome.recordError = shownError(failure);
+            outcome.idx = 0;
+        }
+    }
+    return outcome;
+}
+
+ReportRepair repairCallReport(const QString& programFolder) {
+    ReportRepair repair;
+    const QString path = storage::reportTextPath(programFolder);
+    if (!QFileInfo::exists(path))
+        return repair;
+    // A first look, without locks: most files need nothing, and one without numbered blocks
+    // never needs the call log.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        repair.error = platform::fileErrorReason(file);
+        return repair;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        repair.error = platform::fileErrorReason(file);
+        return repair;
+    }
+    file.close();
+    const ReportScan look = scanReport(bytes);
+    if (look.numbered.empty() && look.wholeEnd == bytes.size())
+        return repair;
+
+    try {
+        std::shared_ptr<storage::Database> database;
+        std::optional<storage::WriteTransaction> transaction;
+        std::optional<storage::Recordset> comm;
+        if (!look.numbered.empty()) {
+            // The call log's lock first, the file's second, as every writer of the pair.
+            database = storage::Database::open(storage::callLogPath(programFolder));
+            comm.emplace(database->openTable(common::commTable()));
+            transaction.emplace(*database);
+        }
+        LockedReport report;
+        if (!report.open(path, false, repair.error))
+            return repair;
+        repair.fragmentCut = report.fragmentCut();
+        if (!database)
+            return repair;
+        repair.recordRestored = storeRecordsOfBlocks(*database, *comm, report) > 0;
+        const QList<common::Comm> unwritten = recordsWithoutBlock(*database, report.scan());
+        QByteArray blocks;
+        for (const common::Comm& call : unwritten)
+            blocks += reportBlockBytes(reportBlockLines(reportEntryOf(call), call.Idx));
+        if (!blocks.isEmpty() && report.append(blocks, repair.error))
+            repair.blocksAppended = int(unwritten.size());
+        transaction->commit();
+    } catch (const storage::EngineError& failure) {
+        repair.error = shownError(failure);
+        repair.recordRestored = false;
+    }
+    return repair;
+}
+
+} // namespace calling
