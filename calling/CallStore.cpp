@@ -155,7 +155,12 @@ public:
     // Opens the file (created when asked and missing), waits for its lock (bounded), reads it
     // and takes off a block cut short at its end, which nobody is still writing. False with the
     // system's reason on failure.
-    bool open(const QString& path, bool create, QString& error) {
+    // A stop reads only the file's end, back to a whole block numbered `upTo` or less (the call
+    // log's last number) or, without one, back to a whole numbered block: blocks are appended in
+    // the order of their numbers, so what the stop must store lies after it, and a stop costs
+    // the same whatever the years of calls before it. Without `upTo`, the whole file is read.
+    bool open(const QString& path, bool create, QString& error,
+              std::optional<std::optional<qint64>> upTo = std::nullopt) {
         fd_ = ::open(QFile::encodeName(path).constData(),
                      O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
         if (fd_ < 0)
@@ -171,23 +176,19 @@ public:
         struct stat status {};
         if (::fstat(fd_, &status) != 0)
             return fail(errno, error);
-        bytes_.resize(qsizetype(status.st_size));
-        qsizetype read = 0;
-        while (read < bytes_.size()) {
-            const ssize_t n =
-                ::pread(fd_, bytes_.data() + read, std::size_t(bytes_.size() - read), off_t(read));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return fail(errno, error);
-            if (n == 0)
+        const qint64 size = qint64(status.st_size);
+        for (qint64 length = upTo ? TailStep : size;; length *= 2) {
+            base_ = std::max<qint64>(0, size - length);
+            if (!readFrom(base_, size, error))
+                return false;
+            if (base_ > 0 && !startOnALine())
+                continue; // no line starts in what was read
+            scan_ = scanReport(bytes_);
+            if (base_ == 0 || !upTo || holdsWholeBlockUpTo(*upTo))
                 break;
-            read += n;
         }
-        bytes_.truncate(read);
-        scan_ = scanReport(bytes_);
         if (scan_.wholeEnd < bytes_.size()) {
-            if (::ftruncate(fd_, off_t(scan_.wholeEnd)) != 0 || ::fsync(fd_) != 0)
+            if (::ftruncate(fd_, off_t(base_ + scan_.wholeEnd)) != 0 || ::fsync(fd_) != 0)
                 return fail(errno, error);
             bytes_.truncate(scan_.wholeEnd);
             fragmentCut_ = true;
@@ -210,7 +211,7 @@ public:
         else if (!bytes_.isEmpty() && bytes_.back() != '\n')
             bytes = "\r\n";
         bytes += blocks;
-        const off_t before = off_t(bytes_.size());
+        const off_t before = off_t(base_ + bytes_.size());
         const auto takeBack = [&](int code) {
             if (::ftruncate(fd_, before) == 0)
                 ::fsync(fd_);
@@ -233,12 +234,57 @@ public:
     }
 
 private:
+    // The first length read back from the end of the file; doubled while it is not enough.
+    static constexpr qint64 TailStep = 64 * 1024;
+
     static bool fail(int code, QString& error) {
         error = platform::systemErrorReason(code);
         return false;
     }
 
+    // Reads the file from `from` to `size` into bytes_.
+    bool readFrom(qint64 from, qint64 size, QString& error) {
+        bytes_.resize(qsizetype(size - from));
+        qsizetype read = 0;
+        while (read < bytes_.size()) {
+            const ssize_t n = ::pread(fd_, bytes_.data() + read, std::size_t(bytes_.size() - read),
+                                      off_t(from + read));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return fail(errno, error);
+            if (n == 0)
+                break;
+            read += n;
+        }
+        bytes_.truncate(read);
+        return true;
+    }
+
+    // Drops what precedes the first line that starts in bytes_ (read from base_ > 0): that line
+    // began before. False when no line starts in it.
+    bool startOnALine() {
+        const auto end = std::find_if(bytes_.cbegin(), bytes_.cend(), isLineEnd);
+        if (end == bytes_.cend())
+            return false;
+        qsizetype start = end - bytes_.cbegin() + 1;
+        if (*end == '\r' && start < bytes_.size() && bytes_[start] == '\n')
+            ++start;
+        base_ += start;
+        bytes_.remove(0, start);
+        return true;
+    }
+
+    // Whether what was read holds a whole numbered block with no greater number than upTo (any
+    // number when there is no upTo).
+    bool holdsWholeBlockUpTo(std::optional<qint64> upTo) const {
+        return std::any_of(
+            scan_.numbered.begin(), scan_.numbered.end(),
+            [upTo](const NumberedBlock& block) { return !upTo || block.number <= *upTo; });
+    }
+
     int fd_ = -1;
+    qint64 base_ = 0; // where bytes_ starts in the file
     QByteArray bytes_;
     ReportScan scan_;
     bool fragmentCut_ = false;
@@ -376,8 +422,8 @@ qint64 highestKeyGivenOrNone(storage::Database* database) {
 bool appendReportBlock(const QString& path, const QStringList& lines, QString* error) {
     QString reason;
     LockedReport report;
-    const bool appended =
-        report.open(path, true, reason) && report.append(reportBlockBytes(lines), reason);
+    const bool appended = report.open(path, true, reason, std::optional<qint64>()) &&
+                          report.append(reportBlockBytes(lines), reason);
     if (!appended && error)
         *error = reason;
     return appended;
@@ -406,8 +452,10 @@ CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const c
     }
 
     LockedReport report;
+    const std::optional<qint64> lastGiven =
+        transaction ? std::optional<qint64>(highestKeyGivenOrNone(database.get())) : std::nullopt;
     const bool reportOpen =
-        report.open(storage::reportTextPath(programFolder), true, outcome.blockError);
+        report.open(storage::reportTextPath(programFolder), true, outcome.blockError, lastGiven);
     if (transaction) {
         try {
             // Blocks whose record is missing keep their numbers: the engine must not give them

@@ -12,7 +12,8 @@ namespace {
 
 // "UNIQUE constraint failed: Agenda.Num" gives "Num".
 QString failedField(const QString& text) {
-    const qsizetype colon = text.lastIndexOf(QLatin1String(": "));
+    // Qt 6.4's lastIndexOf reads before the text when the searched text is the longer.
+    const qsizetype colon = text.size() < 2 ? -1 : text.lastIndexOf(QLatin1String(": "));
     if (colon < 0)
         return {};
     QString tail = text.mid(colon + 2).trimmed();

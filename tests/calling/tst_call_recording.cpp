@@ -168,6 +168,8 @@ private slots:
     void repairOfAShortFile_data();
     void repairOfAShortFile();
     void failedCommitKeepsItsNumberForItsCall();
+    void stopStoresTheRecordOfABlockLeftWithout_data();
+    void stopStoresTheRecordOfABlockLeftWithout();
     void repairAppendsTheBlockOfEveryRecordWithoutOne();
     void repairWaitsForAStopBetweenBlockAndRecord();
     void lockedCallLogGetsTheCallOnceFree();
@@ -542,6 +544,39 @@ void CallRecordingTest::failedCommitKeepsItsNumberForItsCall() {
     failed.Idx = 2;
     QVERIFY(sameCall(calls[1], failed));
     QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
+}
+
+// A stop cut off between its block and its record, then another stop: the first call takes
+// the number its block carries, the second the next.
+void CallRecordingTest::stopStoresTheRecordOfABlockLeftWithout_data() {
+    QTest::addColumn<int>("olderBlocks");
+    QTest::newRow("a new file") << 0;
+    // Far more than a stop reads back from the end of the file at first.
+    QTest::newRow("after years of an older installation's blocks") << 3000;
+}
+
+void CallRecordingTest::stopStoresTheRecordOfABlockLeftWithout() {
+    QFETCH(int, olderBlocks);
+    Folder folder;
+    const QByteArray older = calling::reportBlockBytes(calling::reportBlockLines(
+        calling::reportEntryOf(call(QStringLiteral("Ancien"), QStringLiteral("0100")))));
+    appendBytes(folder.report(), older.repeated(olderBlocks));
+    calling::CallRecorder recorder;
+    storeFirstCall(recorder, folder);
+    common::Comm cutOff = call(QStringLiteral("Martin"), QStringLiteral("0611"));
+    QVERIFY(calling::appendReportBlock(
+        folder.report(), calling::reportBlockLines(calling::reportEntryOf(cutOff), 2)));
+
+    QCOMPARE(record(recorder, folder, call(QStringLiteral("Durand"), QStringLiteral("0499"))),
+             qint64(3));
+    const QList<common::Comm> calls = storedCalls(folder);
+    QCOMPARE(calls.size(), 3);
+    cutOff.Idx = 2;
+    QVERIFY(sameCall(calls[1], cutOff));
+    const QByteArray text = fileBytes(folder.report());
+    QCOMPARE(text.count(older), olderBlocks);
+    for (qint64 number = 1; number <= 3; ++number)
+        QCOMPARE(text.count(calling::reportBanner(number).toUtf8() + "\r\n"), 1);
 }
 
 // A call whose block could not be written, between two that were.
