@@ -6,7 +6,6 @@
 #include "stop_frame.h"
 
 #include "calllog/Listing.h"
-#include "platform/Memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,8 +53,6 @@ const std::map<std::string, Figure> Figures{
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The program's own allocator settings: its figures are the program's.
-    platform::tuneAllocator();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const auto figure = argc == 3 ? Figures.find(argv[1]) : Figures.end();

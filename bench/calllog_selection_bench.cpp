@@ -10,7 +10,6 @@
 
 #include "calllog/GroupReport.h"
 #include "calllog/Selection.h"
-#include "platform/Memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,8 +33,6 @@ double seconds(const QElapsedTimer& timer) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The program's own allocator settings: its figures are the program's.
-    platform::tuneAllocator();
     QApplication application(argc, argv);
     const QString mode = argc == 3 ? QString::fromLatin1(argv[2]) : QString();
     if (mode != QLatin1String("selection_load") && mode != QLatin1String("search_noms") &&

@@ -13,7 +13,6 @@
 // Usage: directory_bench <large program folder> <program folder of 1,000> [rounds, 7]
 // (bench/run_directory.sh makes both folders).
 
-#include "platform/Memory.h"
 #include "stop_frame.h"
 
 #include <QAbstractItemView>
@@ -179,8 +178,6 @@ struct Directory {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The program's own allocator settings: its figures are the program's.
-    platform::tuneAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -1,6 +1,5 @@
 // Opens the name listing's dynaset over a call log and reads every field of every record:
 // dynaset_open <file>. Prints the times of the opening and of the whole pass.
-#include "platform/Memory.h"
 #include "storage/Database.h"
 
 #include <QCoreApplication>
@@ -9,8 +8,6 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    // The program's own allocator settings: its figures are the program's.
-    platform::tuneAllocator();
     QCoreApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: dynaset_open <file>\n");

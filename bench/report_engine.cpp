@@ -2,7 +2,6 @@
 // listing's print button does: report_engine <database> <template> <output> [sort field...]
 // (by default "+{Comm.Noms}" then "+{Comm.Num}").
 #include "common/ReportEngine.h"
-#include "platform/Memory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,8 +10,6 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    // The program's own allocator settings: its figures are the program's.
-    platform::tuneAllocator();
     QCoreApplication application(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: report_engine <database> <template> <output> [sort...]\n");

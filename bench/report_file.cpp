@@ -12,7 +12,6 @@
 #include "stop_frame.h"
 
 #include "calling/CallReport.h"
-#include "platform/Memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,8 +67,6 @@ double catMs(const QString& path) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The program's own allocator settings: its figures are the program's.
-    platform::tuneAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -43,13 +43,8 @@ private:
     static constexpr int BlockBits = 21;
     static constexpr std::uint64_t BlockSize = std::uint64_t(1) << BlockBits;
 
-    struct FreeBlock {
-        bool mapped = false; // a whole block, mapped on its own
-        void operator()(char* block) const;
-    };
-    using Block = std::unique_ptr<char, FreeBlock>;
+    using Block = std::unique_ptr<char[]>;
 
-    static Block allocateBlock(std::uint64_t capacity);
     char* roomFor(std::uint64_t& start, qsizetype bytes);
 
     std::vector<Block> blocks_;

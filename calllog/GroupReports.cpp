@@ -1,11 +1,12 @@
 #include "calllog/GroupReports.h"
-#include "platform/Memory.h"
 #include "platform/SystemError.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace calllog {
 
@@ -166,7 +167,10 @@ bool ReportLines::read(const QString& path, QString& error) {
         return false;
     }
     const qint64 size = file.size();
-    std::unique_ptr<char, Free> bytes(platform::allocateInLargePages(std::size_t(size)));
+    std::unique_ptr<char, Free> bytes(
+        static_cast<char*>(std::malloc(std::max<std::size_t>(std::size_t(size), 1))));
+    if (!bytes)
+        throw std::bad_alloc();
     qint64 read = 0;
     while (read < size) {
         const qint64 got = file.read(bytes.get() + read, size - read);
