@@ -54,7 +54,6 @@ Cursor Cursor::open(const Database& database, const TableSchema& table,
         scan.order.push_back({position(field), false});
 
     sqlite3* db = engine::DatabaseAccess::handle(database);
-    engine::prepareLargeReads(db);
     auto impl = std::make_unique<Impl>();
     impl->scanned = engine::scanKeys(db, database.path(), table, scan, &fields);
     impl->fieldCount = int(fields.size());

@@ -86,15 +86,6 @@ void reorder(std::vector<A>& first, std::vector<B>& second,
 
 } // namespace
 
-void prepareLargeReads(sqlite3* db) {
-    sqlite3_int64 mapped = -1; // asks for the current size without changing it
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &mapped) == SQLITE_OK &&
-        mapped > 0)
-        return;
-    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
-}
-
 ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
                     const ScanRequest& request, const std::vector<int>* fields) {
     // After the record's key every record differs: later sort fields change nothing.
