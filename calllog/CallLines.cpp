@@ -13,8 +13,15 @@ void CallLines::clear() {
     lastBlockCapacity_ = 0;
     ends_.clear();
     keys_.clear();
+    read_.reset();
     shown_ = 0;
     endResetModel();
+}
+
+void CallLines::showRead(std::shared_ptr<const storage::OpeningRead> read, LineOfRead lineOf) {
+    clear();
+    read_ = std::move(read);
+    lineOf_ = lineOf;
 }
 
 void CallLines::reserve(int lines) {
@@ -56,6 +63,7 @@ void CallLines::append(qint64 idx, QStringView line) {
 }
 
 void CallLines::appendUtf8(qint64 idx, QByteArrayView line) {
+    Q_ASSERT(!read_);
     // Longer than a block, which no call's line comes near, it is cut.
     line = line.first(std::min(line.size(), qsizetype(BlockSize)));
     std::uint64_t start = ends_.empty() ? 0 : ends_.back();
@@ -75,6 +83,8 @@ void CallLines::endAppend() {
 }
 
 QString CallLines::line(int row) const {
+    if (read_)
+        return lineOf_(*read_, row);
     const std::uint64_t end = ends_[std::size_t(row)];
     std::uint64_t start = row == 0 ? 0 : ends_[std::size_t(row) - 1];
     if (end == start)

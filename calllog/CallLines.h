@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/Recordset.h"
 #include "ui/LinesModel.h"
 
 #include <QStringEncoder>
@@ -28,9 +29,16 @@ public:
     void appendUtf8(qint64 idx, QByteArrayView line);
     void endAppend();
 
+    // Shows instead the records of a set's opening read, a line each in its order, each line
+    // made from the read when it is drawn (lineOf(read, position)): the read, which the set
+    // shares, is all the lines cost. Replaces the lines; the view is told of the new ones at
+    // endAppend(). clear() lets the read go.
+    using LineOfRead = QString (*)(const storage::OpeningRead& read, int position);
+    void showRead(std::shared_ptr<const storage::OpeningRead> read, LineOfRead lineOf);
+
     // The Idx of the record shown on a line (counted from 0).
-    qint64 idxAt(int row) const { return keys_[std::size_t(row)]; }
-    int count() const { return int(keys_.size()); }
+    qint64 idxAt(int row) const { return read_ ? read_->key(row) : keys_[std::size_t(row)]; }
+    int count() const { return read_ ? read_->count() : int(keys_.size()); }
 
     QString line(int row) const override;
 
@@ -51,7 +59,9 @@ private:
     std::uint64_t lastBlockCapacity_ = 0; // the last block grows up to BlockSize
     std::vector<std::uint64_t> ends_;     // where each line's text ends
     std::vector<std::int32_t> keys_;
-    int shown_ = 0; // the lines the view has been told of
+    int shown_ = 0;                                    // the lines the view has been told of
+    std::shared_ptr<const storage::OpeningRead> read_; // the lines' records, when shown so
+    LineOfRead lineOf_ = nullptr;
     QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 

@@ -27,6 +27,16 @@ QString dateLine(const common::Comm& call) {
            QLatin1Char(')');
 }
 
+// selectionLine() of the record at that place of the navigation set's opening read (SELECT *:
+// Num and Noms are its second and third fields, Idx its key).
+QString selectionLineOfRead(const storage::OpeningRead& read, int position) {
+    constexpr int NumField = 1;
+    constexpr int NomsField = 2;
+    return QString::fromUtf8(read.fieldUtf8(position, NumField)) + QStringLiteral("   ( Idx=") +
+           QString::number(read.key(position)) + QStringLiteral(") --> ") +
+           QString::fromUtf8(read.fieldUtf8(position, NomsField));
+}
+
 template <typename Move> void ignoringErrors(Move move) {
     try {
         move();
@@ -99,6 +109,15 @@ int SelectionLog::fillLines(CallLines& lines, QString& error) {
     // pass over the set gives both, and the set then stands on its first call again.
     int listed = 0;
     try {
+        // As the set was read when nothing has changed since: the lines are then made from
+        // that read as they are drawn, rather than copied.
+        if (std::shared_ptr<const storage::OpeningRead> read = RsSelection.openingRead()) {
+            lines.showRead(std::move(read), &selectionLineOfRead);
+            listed = RsSelection.recordCount();
+            RsSelection.moveFirst();
+            lines.endAppend();
+            return listed;
+        }
         for (RsSelection.moveFirst(); !RsSelection.eof(); RsSelection.moveNext()) {
             // A line needs no more than Idx, Num and Noms.
             const common::Comm call = common::commFromRecord(RsSelection, 3);
