@@ -131,6 +131,9 @@ int callsInReport(int lines) {
 std::vector<LineSpan> lineSpans(QByteArrayView bytes) {
     const char* const begin = bytes.data();
     const qsizetype size = bytes.size();
+    // An empty view may have no bytes at all, which memchr may not be given.
+    if (size == 0)
+        return {};
     // Counted first, so that a long report fills its array without growing it.
     std::size_t ends = 0;
     for (const char* at = begin;
