@@ -6,7 +6,6 @@
 #include "common/DayOfCounter.h"
 #include "common/ReportTemplate.h"
 #include "common/Tariff.h"
-#include "platform/Memory.h"
 #include "platform/SystemError.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
@@ -345,7 +344,6 @@ ReportFileItems readReportFile(const QString& path) {
         return result;
     }
     QByteArray bytes(file.size(), Qt::Uninitialized);
-    platform::preferLargePages(bytes.data(), std::size_t(bytes.size()));
     const qint64 read = file.read(bytes.data(), bytes.size());
     bytes.truncate(std::max<qint64>(read, 0));
     if (file.error() != QFileDevice::NoError) {

@@ -1,12 +1,8 @@
 #include "calling/Directory.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <mutex>
 #include <utility>
 
 namespace calling {
@@ -15,22 +11,6 @@ namespace {
 
 // One set, read once: its names fill the list and its keys lead the lines to their records.
 const QString OrderedSelect = QStringLiteral("SELECT Num, Noms FROM Agenda ORDER BY Noms ASC");
-
-// Whether the file is a database already in the write-ahead journal: a reading on another thread
-// then takes no lock that the start-up's own check of the file could meet.
-bool inWriteAheadMode(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // The header's read and write versions, both 2 for the write-ahead journal.
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header.startsWith(QByteArrayLiteral("SQLite format 3")) &&
-           header[18] == 2 && header[19] == 2;
-}
-
-// The read-ahead under way, if any.
-std::mutex readAheadMutex;
-DirectoryReadAhead* readAhead = nullptr;
 
 storage::EngineError noCurrentRecord() {
     return storage::EngineError(storage::EngineError::NoCurrentRecord,
@@ -49,17 +29,6 @@ Directory::Directory(Directory&&) noexcept = default;
 Directory& Directory::operator=(Directory&&) noexcept = default;
 
 DirectoryError Directory::reload() {
-    if (std::unique_ptr<Directory> read = DirectoryReadAhead::take(path_)) {
-        // The same file, perhaps named otherwise: the name this directory was given stays.
-        QString path = std::move(path_);
-        *this = std::move(*read);
-        path_ = std::move(path);
-        return {};
-    }
-    return readFile();
-}
-
-DirectoryError Directory::readFile() {
     close();
     try {
         auto database = storage::Database::open(path_);
@@ -299,39 +268,6 @@ DirectoryError Directory::remove() {
         positionOfLine_[std::size_t(order_[p])] = int(p);
     where_ = Where::Gap;
     return {};
-}
-
-// ---- DirectoryReadAhead ---------------------------------------------------------------------
-
-DirectoryReadAhead::DirectoryReadAhead(const QString& path, qint64 smallest)
-    : file_(QFileInfo(path).canonicalFilePath()) {
-    if (file_.isEmpty() || QFileInfo(file_).size() < smallest || !inWriteAheadMode(file_))
-        return;
-    reading_ = std::async(std::launch::async, [path] {
-        auto directory = std::make_unique<Directory>(path);
-        return directory->readFile() ? nullptr : std::move(directory);
-    });
-    const std::lock_guard lock(readAheadMutex);
-    if (!readAhead)
-        readAhead = this;
-}
-
-DirectoryReadAhead::~DirectoryReadAhead() {
-    {
-        const std::lock_guard lock(readAheadMutex);
-        if (readAhead == this)
-            readAhead = nullptr;
-    }
-    if (reading_.valid())
-        reading_.wait();
-}
-
-std::unique_ptr<Directory> DirectoryReadAhead::take(const QString& path) {
-    const std::lock_guard lock(readAheadMutex);
-    if (!readAhead || !readAhead->reading_.valid() ||
-        readAhead->file_ != QFileInfo(path).canonicalFilePath())
-        return nullptr;
-    return readAhead->reading_.get();
 }
 
 // ---- DirectoryLines -------------------------------------------------------------------------

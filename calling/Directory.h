@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +38,6 @@ public:
     // Opens the file again, replacing the handle held, and reads it in name order: one line per
     // correspondent, the first one current. When the file cannot be read the directory stays
     // closed and empty, and each later command returns that same error until a reload succeeds.
-    // What a DirectoryReadAhead of the same file read is taken instead, once.
     [[nodiscard]] DirectoryError reload();
     // Releases the handle and the ordered set.
     void close();
@@ -82,9 +80,6 @@ public:
     [[nodiscard]] DirectoryError remove();
 
 private:
-    friend class DirectoryReadAhead;
-    DirectoryError readFile();
-
     // A line read from the file has its key and texts in the set's opening read, at its own
     // place, kept by the set's engine without a copy, until its record is changed here; a line
     // added here has its own: a directory of 100,000 lines then costs no string of its own per
@@ -125,33 +120,6 @@ private:
     Where where_ = Where::Nowhere;
     int position_ = 0;     // the current record's place in order_, or the gap a deletion left
     int setPosition_ = -1; // where the engine's set stands, -1 when not known
-};
-
-// Reads a large directory file on a thread of its own while the program starts, so that the
-// first reload of a Directory of that file, the directory window's, finds it read. One at a
-// time. A file smaller than `smallest` bytes is left for that reload (it reads quickly), and so
-// is a file whose journal is not yet the write-ahead one (the reload switches it).
-class DirectoryReadAhead {
-public:
-    // About 15,000 correspondents, read in a few milliseconds.
-    static constexpr qint64 LargeFile = qint64(1) << 20;
-
-    explicit DirectoryReadAhead(const QString& path, qint64 smallest = LargeFile);
-    // Waits for the reading; what was not taken is dropped.
-    ~DirectoryReadAhead();
-    DirectoryReadAhead(const DirectoryReadAhead&) = delete;
-    DirectoryReadAhead& operator=(const DirectoryReadAhead&) = delete;
-
-private:
-    friend class Directory;
-    // What the reading under way found in that file, once it is done; nothing when there is no
-    // reading of that file, when it failed (the reload then meets the error itself) or when it
-    // was taken already.
-    static std::unique_ptr<Directory> take(const QString& path);
-
-    QString file_; // the file's canonical path
-
-    std::future<std::unique_ptr<Directory>> reading_;
 };
 
 // The name list's model: one row per line of the directory, its name as the text.

@@ -1,16 +1,9 @@
 #include "calllog/CallLines.h"
-#include "platform/Memory.h"
 
 #include <QVarLengthArray>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace calllog {
 
@@ -20,43 +13,20 @@ void CallLines::clear() {
     lastBlockCapacity_ = 0;
     ends_.clear();
     keys_.clear();
+    read_.reset();
     shown_ = 0;
     endResetModel();
+}
+
+void CallLines::showRead(std::shared_ptr<const storage::OpeningRead> read, LineOfRead lineOf) {
+    clear();
+    read_ = std::move(read);
+    lineOf_ = lineOf;
 }
 
 void CallLines::reserve(int lines) {
     ends_.reserve(std::size_t(std::max(lines, 0)));
     keys_.reserve(std::size_t(std::max(lines, 0)));
-}
-
-void CallLines::FreeBlock::operator()(char* block) const {
-#ifdef __linux__
-    if (mapped) {
-        munmap(block, BlockSize);
-        return;
-    }
-#endif
-    std::free(block);
-}
-
-CallLines::Block CallLines::allocateBlock(std::uint64_t capacity) {
-#ifdef __linux__
-    // A whole block is mapped on its own, in large pages where the system offers them: a long
-    // list is written with far fewer page faults, and its blocks stay out of the heap, whose
-    // freed space the system can then take back.
-    if (capacity == BlockSize) {
-        void* block =
-            mmap(nullptr, BlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block != MAP_FAILED) {
-            platform::preferLargePages(block, BlockSize);
-            return Block(static_cast<char*>(block), FreeBlock{true});
-        }
-    }
-#endif
-    void* block = std::malloc(capacity);
-    if (!block)
-        throw std::bad_alloc();
-    return Block(static_cast<char*>(block), FreeBlock{false});
 }
 
 // Where the next line's bytes go: start is moved to the next block when they would not fit in
@@ -77,7 +47,7 @@ char* CallLines::roomFor(std::uint64_t& start, qsizetype bytes) {
     if (needed > lastBlockCapacity_) {
         const std::uint64_t capacity =
             std::min(BlockSize, std::max({needed, lastBlockCapacity_ * 2, std::uint64_t(4096)}));
-        Block grown = allocateBlock(capacity);
+        Block grown = std::make_unique_for_overwrite<char[]>(capacity);
         if (blocks_[block])
             std::memcpy(grown.get(), blocks_[block].get(), inBlock);
         blocks_[block] = std::move(grown);
@@ -93,6 +63,7 @@ void CallLines::append(qint64 idx, QStringView line) {
 }
 
 void CallLines::appendUtf8(qint64 idx, QByteArrayView line) {
+    Q_ASSERT(!read_);
     // Longer than a block, which no call's line comes near, it is cut.
     line = line.first(std::min(line.size(), qsizetype(BlockSize)));
     std::uint64_t start = ends_.empty() ? 0 : ends_.back();
@@ -112,6 +83,8 @@ void CallLines::endAppend() {
 }
 
 QString CallLines::line(int row) const {
+    if (read_)
+        return lineOf_(*read_, row);
     const std::uint64_t end = ends_[std::size_t(row)];
     std::uint64_t start = row == 0 ? 0 : ends_[std::size_t(row) - 1];
     if (end == start)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/Recordset.h"
 #include "ui/LinesModel.h"
 
 #include <QStringEncoder>
@@ -28,9 +29,16 @@ public:
     void appendUtf8(qint64 idx, QByteArrayView line);
     void endAppend();
 
+    // Shows instead the records of a set's opening read, a line each in its order, each line
+    // made from the read when it is drawn (lineOf(read, position)): the read, which the set
+    // shares, is all the lines cost. Replaces the lines; the view is told of the new ones at
+    // endAppend(). clear() lets the read go.
+    using LineOfRead = QString (*)(const storage::OpeningRead& read, int position);
+    void showRead(std::shared_ptr<const storage::OpeningRead> read, LineOfRead lineOf);
+
     // The Idx of the record shown on a line (counted from 0).
-    qint64 idxAt(int row) const { return keys_[std::size_t(row)]; }
-    int count() const { return int(keys_.size()); }
+    qint64 idxAt(int row) const { return read_ ? read_->key(row) : keys_[std::size_t(row)]; }
+    int count() const { return read_ ? read_->count() : int(keys_.size()); }
 
     QString line(int row) const override;
 
@@ -43,20 +51,17 @@ private:
     static constexpr int BlockBits = 21;
     static constexpr std::uint64_t BlockSize = std::uint64_t(1) << BlockBits;
 
-    struct FreeBlock {
-        bool mapped = false; // a whole block, mapped on its own
-        void operator()(char* block) const;
-    };
-    using Block = std::unique_ptr<char, FreeBlock>;
+    using Block = std::unique_ptr<char[]>;
 
-    static Block allocateBlock(std::uint64_t capacity);
     char* roomFor(std::uint64_t& start, qsizetype bytes);
 
     std::vector<Block> blocks_;
     std::uint64_t lastBlockCapacity_ = 0; // the last block grows up to BlockSize
     std::vector<std::uint64_t> ends_;     // where each line's text ends
     std::vector<std::int32_t> keys_;
-    int shown_ = 0; // the lines the view has been told of
+    int shown_ = 0;                                    // the lines the view has been told of
+    std::shared_ptr<const storage::OpeningRead> read_; // the lines' records, when shown so
+    LineOfRead lineOf_ = nullptr;
     QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 

@@ -1,12 +1,13 @@
 #include "calllog/GroupReports.h"
 #include "common/CommFields.h"
-#include "platform/Memory.h"
 #include "platform/SystemError.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace calllog {
 
@@ -134,6 +135,9 @@ int callsInReport(int lines) {
 std::vector<LineSpan> lineSpans(QByteArrayView bytes) {
     const char* const begin = bytes.data();
     const qsizetype size = bytes.size();
+    // An empty view may have no bytes at all, which memchr may not be given.
+    if (size == 0)
+        return {};
     // Counted first, so that a long report fills its array without growing it.
     std::size_t ends = 0;
     for (const char* at = begin;
@@ -170,7 +174,10 @@ bool ReportLines::read(const QString& path, QString& error) {
         return false;
     }
     const qint64 size = file.size();
-    std::unique_ptr<char, Free> bytes(platform::allocateInLargePages(std::size_t(size)));
+    std::unique_ptr<char, Free> bytes(
+        static_cast<char*>(std::malloc(std::max<std::size_t>(std::size_t(size), 1))));
+    if (!bytes)
+        throw std::bad_alloc();
     qint64 read = 0;
     while (read < size) {
         const qint64 got = file.read(bytes.get() + read, size - read);

@@ -36,6 +36,14 @@ QString dateLine(const common::Comm& call) {
 // The last field a search reads; its lines show no field after it.
 constexpr CommField LastFoundField = CommField::Dates;
 
+// selectionLine() of the record at that place of the navigation set's opening read (SELECT *:
+// each field at its own position, Idx its key).
+QString selectionLineOfRead(const storage::OpeningRead& read, int position) {
+    return QString::fromUtf8(read.fieldUtf8(position, CommField::Num)) +
+           QStringLiteral("   ( Idx=") + QString::number(read.key(position)) +
+           QStringLiteral(") --> ") + QString::fromUtf8(read.fieldUtf8(position, CommField::Noms));
+}
+
 template <typename Move> void ignoringErrors(Move move) {
     try {
         move();
@@ -108,6 +116,15 @@ int SelectionLog::fillLines(CallLines& lines, QString& error) {
     // pass over the set gives both, and the set then stands on its first call again.
     int listed = 0;
     try {
+        // As the set was read when nothing has changed since: the lines are then made from
+        // that read as they are drawn, rather than copied.
+        if (std::shared_ptr<const storage::OpeningRead> read = RsSelection.openingRead()) {
+            lines.showRead(std::move(read), &selectionLineOfRead);
+            listed = RsSelection.recordCount();
+            RsSelection.moveFirst();
+            lines.endAppend();
+            return listed;
+        }
         for (RsSelection.moveFirst(); !RsSelection.eof(); RsSelection.moveNext()) {
             // A line needs no more than Idx, Num and Noms.
             const common::Comm call = common::commFromRecord(RsSelection, CommField::Noms);

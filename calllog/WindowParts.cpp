@@ -83,8 +83,9 @@ BoxWatcher::BoxWatcher(QObject* parent, const QList<QLineEdit*>& boxes, EditKey 
 }
 
 bool BoxWatcher::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = static_cast<QLineEdit*>(watched);
-    if (!boxes_.contains(box))
+    // A box being destroyed still sends events, when it is no longer a QLineEdit.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || !boxes_.contains(box))
         return false;
     if (event->type() == QEvent::FocusIn) {
         box->selectAll();

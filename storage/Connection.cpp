@@ -1,6 +1,5 @@
 #include "storage/Connection.h"
 
-#include "storage/FileLayer.h"
 #include "storage/FrenchSql.h"
 #include "storage/SqliteErrors.h"
 
@@ -20,7 +19,7 @@ Connection::Connection(const QString& path, Access access)
         flags |= SQLITE_OPEN_URI;
         name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
     }
-    const int rc = sqlite3_open_v2(name.constData(), &db_, flags, fileLayer());
+    const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const EngineError error = engineError(db_, rc, path);
         sqlite3_close_v2(db_);

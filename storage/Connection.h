@@ -7,7 +7,7 @@ struct sqlite3;
 // Inside storage/ only.
 namespace storage::engine {
 
-// An open SQLite handle on an existing file, closed when dropped: opened through the engine's
+// An open SQLite handle on an existing file, closed when dropped: opened through SQLite's own
 // file layer, with a busy timeout (another handle or process writing is waited for, not failed
 // on), extended result codes, the French collation and the LIKE function.
 class Connection {

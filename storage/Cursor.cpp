@@ -14,13 +14,13 @@ struct Cursor::Impl {
     std::vector<const char*> current;        // where each field of the current record starts
     mutable std::vector<QByteArray> numbers; // the text of each field that holds a number
 
-    const char* field(int index) const {
+    // The current record's place among the keys; throws when there is none (before the first
+    // record, past the last).
+    std::size_t currentRecord() const {
         if (next == 0 || next > scanned.keys.size())
             engine::noCurrentRecord();
-        return current[std::size_t(index)];
+        return next - 1;
     }
-
-    qint64 key() const { return scanned.keys[next - 1]; }
 
     void checkField(int field) const {
         if (field < 0 || field >= fieldCount)
@@ -54,7 +54,6 @@ Cursor Cursor::open(const Database& database, const TableSchema& table,
         scan.order.push_back({position(field), false});
 
     sqlite3* db = engine::DatabaseAccess::handle(database);
-    engine::prepareLargeReads(db);
     auto impl = std::make_unique<Impl>();
     impl->scanned = engine::scanKeys(db, database.path(), table, scan, &fields);
     impl->fieldCount = int(fields.size());
@@ -103,7 +102,8 @@ QVariant Cursor::value(int field) const {
     if (!d)
         engine::noCurrentRecord();
     d->checkField(field);
-    return engine::RowCopy::value(d->field(field), d->key());
+    const std::size_t record = d->currentRecord();
+    return engine::RowCopy::value(d->current[std::size_t(field)], d->scanned.keys[record]);
 }
 
 QString Cursor::text(int field) const {
@@ -114,7 +114,9 @@ QByteArrayView Cursor::utf8(int field) const {
     if (!d)
         engine::noCurrentRecord();
     d->checkField(field);
-    return engine::RowCopy::utf8(d->field(field), d->key(), d->numbers[std::size_t(field)]);
+    const std::size_t record = d->currentRecord();
+    return engine::RowCopy::utf8(d->current[std::size_t(field)], d->scanned.keys[record],
+                                 d->numbers[std::size_t(field)]);
 }
 
 } // namespace storage

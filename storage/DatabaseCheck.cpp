@@ -1,22 +1,21 @@
 #include "storage/DatabaseCheck.h"
 
-#include "platform/SystemError.h"
 #include "storage/Connection.h"
 #include "storage/EngineError.h"
 #include "storage/Paths.h"
 #include "storage/SchemaReader.h"
 #include "storage/SqliteErrors.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace storage {
 
 namespace {
 
-// The first bytes of every SQLite database file.
-const QByteArray Header("SQLite format 3\0", 16);
-
+// What the file system tells without opening the file. The file itself is read by SQLite alone:
+// on Linux, closing any handle on a file drops every lock the process holds on it, so a plain
+// handle closed while a connection of the process is open would leave that connection unguarded
+// (another program could then take its write-ahead journal away).
 void checkFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
@@ -30,11 +29,6 @@ void checkFile(const QString& path) {
                           QStringLiteral("Le fichier « %1 » est vide : il ne contient pas de base "
                                          "de données.")
                               .arg(shownPath(path)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw engine::cannotOpen(path, platform::fileErrorReason(file));
-    if (file.read(Header.size()) != Header)
-        throw engine::notADatabase(path);
 }
 
 } // namespace

@@ -1,14 +1,11 @@
 #include "storage/FrenchText.h"
 
-#include "storage/ParallelWork.h"
-
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <numeric>
 
 namespace storage::french {
@@ -264,10 +261,6 @@ bool matchWildcards(const Str& pattern, const Str& text, Fold fold) {
 
 } // namespace
 
-void prepareOrder() {
-    latinLetters(); // with the ASCII weights and this thread's collator
-}
-
 bool isAscii(std::string_view text) {
     for (char ch : text)
         if (static_cast<unsigned char>(ch) >= 0x80)
@@ -309,29 +302,23 @@ int compare(std::string_view a, std::string_view b) {
     return compare(fromUtf8(a), fromUtf8(b));
 }
 
+namespace {
+
 // The first-level keys of texts, when the fast path covers them all.
 struct FirstLevelKeys {
     // A text's place with the first eighteen weights of its key, packed seven bits apiece: they
     // decide most comparisons without leaving the sorted array. Weights are never 0, so a
     // shorter key packs lower.
     struct Entry {
-        // Left unset: each slice's thread fills (and first touches) its own entries.
-        Entry() {}
-        Entry(unsigned __int128 prefix, std::uint32_t text)
-            : prefix(prefix)
-            , text(text) {}
         unsigned __int128 prefix;
         std::uint32_t text;
     };
     bool covered = true;
     std::vector<Entry> entries;         // by text, until sorted
-    std::vector<std::string_view> keys; // by text, into buffers
+    std::vector<std::string_view> keys; // by text, into buffer
     std::vector<char> accented;         // by text
-    std::deque<std::string> buffers;    // one per slice of each extension; never moved
-    std::size_t sorted = 0;             // the entries sorted ahead, first
+    std::string buffer;                 // every key, one after the other
 };
-
-namespace {
 
 // The order of the entries: on their first-level keys.
 auto entryOrder(const FirstLevelKeys& first) {
@@ -342,58 +329,42 @@ auto entryOrder(const FirstLevelKeys& first) {
     };
 }
 
-// Adds the keys of the texts past those first holds, slice by slice on several cores.
-void extendFirstLevelKeys(FirstLevelKeys& first, const std::vector<std::string_view>& texts) {
-    const std::size_t from = first.entries.size();
-    if (!first.covered || texts.size() <= from)
-        return;
-    const std::size_t count = texts.size() - from;
-    const std::size_t slices = engine::sliceCount(count);
-    first.entries.resize(texts.size());
-    first.accented.resize(texts.size(), 0);
-    const std::size_t firstBuffer = first.buffers.size();
-    first.buffers.resize(firstBuffer + slices);
+// The keys of the texts; first.covered is false when one of them is beyond the fast path.
+void makeFirstLevelKeys(FirstLevelKeys& first, const std::vector<std::string_view>& texts) {
+    const std::size_t count = texts.size();
+    first.entries.reserve(count);
+    first.accented.assign(count, 0);
+    // A key takes about as many bytes as its text: one block for them all.
+    std::size_t bytes = 0;
+    for (std::string_view text : texts)
+        bytes += text.size();
+    std::string& buffer = first.buffer;
+    buffer.reserve(bytes);
     std::vector<std::size_t> ends(count);
-    std::vector<char> sliceCovered(slices, 1);
-    engine::forEachSlice(count, slices, [&](std::size_t slice, std::size_t begin, std::size_t end) {
-        std::string& buffer = first.buffers[firstBuffer + slice];
-        // A key takes about as many bytes as its text: one block for the slice's keys.
-        std::size_t bytes = 0;
-        for (std::size_t i = begin; i < end; ++i)
-            bytes += texts[from + i].size();
-        buffer.reserve(bytes);
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::string_view text = texts[from + i];
-            const std::size_t keyBegin = buffer.size();
-            bool hasAccent = false;
-            if (isAscii(text)) {
-                appendAsciiKey(text, buffer);
-            } else if (!appendFirstLevelKey(text, buffer, hasAccent)) {
-                sliceCovered[slice] = 0;
-                return;
-            }
-            first.accented[from + i] = hasAccent;
-            ends[i] = buffer.size();
-            unsigned __int128 prefix = 0;
-            for (std::size_t b = 0; b < prefixWeights; ++b)
-                prefix = (prefix << 7) | (keyBegin + b < buffer.size()
-                                              ? static_cast<unsigned char>(buffer[keyBegin + b])
-                                              : 0);
-            first.entries[from + i] = {prefix, std::uint32_t(from + i)};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view text = texts[i];
+        const std::size_t keyBegin = buffer.size();
+        bool hasAccent = false;
+        if (isAscii(text)) {
+            appendAsciiKey(text, buffer);
+        } else if (!appendFirstLevelKey(text, buffer, hasAccent)) {
+            first.covered = false;
+            return;
         }
-    });
-    first.covered = std::all_of(sliceCovered.begin(), sliceCovered.end(),
-                                [](char covered) { return covered != 0; });
-    if (!first.covered)
-        return;
-    first.keys.resize(texts.size());
-    for (std::size_t slice = 0; slice < slices; ++slice) {
-        const std::string_view buffer = first.buffers[firstBuffer + slice];
-        const std::size_t last = engine::sliceBegin(count, slices, slice + 1);
-        std::size_t begin = 0;
-        for (std::size_t i = engine::sliceBegin(count, slices, slice); i < last; begin = ends[i++])
-            first.keys[from + i] = buffer.substr(begin, ends[i] - begin);
+        first.accented[i] = hasAccent;
+        ends[i] = buffer.size();
+        unsigned __int128 prefix = 0;
+        for (std::size_t b = 0; b < prefixWeights; ++b)
+            prefix = (prefix << 7) | (keyBegin + b < buffer.size()
+                                          ? static_cast<unsigned char>(buffer[keyBegin + b])
+                                          : 0);
+        first.entries.push_back({prefix, std::uint32_t(i)});
     }
+    // The views are taken once the buffer is whole: it no longer moves.
+    first.keys.reserve(count);
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < count; begin = ends[i++])
+        first.keys.push_back(std::string_view(buffer).substr(begin, ends[i] - begin));
 }
 
 // Ranks, from next on, texts that share their first-level key: equal unless an accent tells
@@ -425,41 +396,19 @@ void rankAlike(const std::vector<std::string_view>& texts, const std::uint32_t* 
 
 } // namespace
 
-KeysAhead::KeysAhead()
-    : first_(std::make_unique<FirstLevelKeys>()) {}
-
-KeysAhead::~KeysAhead() = default;
-
-void KeysAhead::extend(const std::vector<std::string_view>& texts) {
-    const std::size_t from = first_->entries.size();
-    extendFirstLevelKeys(*first_, texts);
-    if (!first_->covered || first_->entries.size() == from)
-        return;
-    const auto less = entryOrder(*first_);
-    const auto added = first_->entries.begin() + std::ptrdiff_t(from);
-    std::sort(added, first_->entries.end(), less);
-    std::inplace_merge(first_->entries.begin(), added, first_->entries.end(), less);
-    first_->sorted = first_->entries.size();
-}
-
 std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view>& texts,
-                                     std::uint32_t* rankCount, KeysAhead* ahead) {
+                                     std::uint32_t* rankCount) {
     const std::size_t count = texts.size();
     std::vector<std::uint32_t> ranks(count, 0);
     std::vector<std::uint32_t> order(count);
     std::uint32_t next = 0;
 
-    FirstLevelKeys made;
-    FirstLevelKeys& first = ahead ? *ahead->first_ : made;
-    extendFirstLevelKeys(first, texts);
+    FirstLevelKeys first;
+    makeFirstLevelKeys(first, texts);
     if (first.covered) {
         using Entry = FirstLevelKeys::Entry;
         const auto& keys = first.keys;
-        // The entries sorted ahead, then the rest, sorted now and merged with them.
-        const auto less = entryOrder(first);
-        const auto rest = first.entries.begin() + std::ptrdiff_t(first.sorted);
-        engine::parallelSort(rest, first.entries.end(), less);
-        std::inplace_merge(first.entries.begin(), rest, first.entries.end(), less);
+        std::sort(first.entries.begin(), first.entries.end(), entryOrder(first));
         for (std::size_t i = 0; i < count; ++i)
             order[i] = first.entries[i].text;
         for (std::size_t begin = 0; begin < count;) {

@@ -20,36 +20,10 @@ int compare(const QString& a, const QString& b);
 
 bool isAscii(std::string_view text);
 
-// Builds the order's tables now rather than at the first comparison that needs them, once per
-// process: a large ranking may have them built on another core while its texts are read.
-void prepareOrder();
-
-struct FirstLevelKeys;
-
-// Part of a ranking's work done ahead, while its texts still come: the keys of those met so far,
-// made and sorted on a thread that has the time, rather than all at once when they are ranked.
-class KeysAhead {
-public:
-    KeysAhead();
-    ~KeysAhead();
-    KeysAhead(const KeysAhead&) = delete;
-    KeysAhead& operator=(const KeysAhead&) = delete;
-
-    // texts: every text so far, those of the previous calls first and in the same order.
-    void extend(const std::vector<std::string_view>& texts);
-
-private:
-    friend std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view>&,
-                                                std::uint32_t*, KeysAhead*);
-    std::unique_ptr<FirstLevelKeys> first_;
-};
-
 // The dense ranks of distinct texts in the French order: rank[i] for texts[i], from 0, equal
-// ranks for texts the order holds equal. Returns the number of ranks through rankCount. ahead,
-// extended with the first of these texts, is used up.
+// ranks for texts the order holds equal. Returns the number of ranks through rankCount.
 std::vector<std::uint32_t> rankTexts(const std::vector<std::string_view>& texts,
-                                     std::uint32_t* rankCount = nullptr,
-                                     KeysAhead* ahead = nullptr);
+                                     std::uint32_t* rankCount = nullptr);
 
 // A LIKE pattern: "*" matches any run of characters, "?" one character, every other character
 // itself, regardless of case.

@@ -32,10 +32,6 @@ struct ScanResult {
     std::unique_ptr<RowCopy> rows; // their fields, when asked for
 };
 
-// Reads over many records go through memory-mapped pages and a larger page cache, set up on a
-// handle's first such read: a handle that only stores a record does without them.
-void prepareLargeReads(sqlite3* db);
-
 // The keys of the records that the condition admits, in the order asked, and, when fields is
 // given (table positions), a copy of those fields. Sorting is done here rather than by SQLite:
 // one scan reads each sort value, and the records are put in order by a RecordOrder. Throws

@@ -1,7 +1,6 @@
 #include "storage/RecordOrder.h"
 
 #include "storage/FrenchText.h"
-#include "storage/ParallelWork.h"
 
 #include <algorithm>
 #include <bit>
@@ -90,14 +89,17 @@ private:
     std::size_t blockCapacity_ = 0;
 };
 
-// Sorts the records' entries and gives the records' places in that order.
-template <typename Entry, typename Fill, typename PlaceOf>
-std::vector<std::uint32_t> sortedPlaces(std::size_t count, Fill fill, PlaceOf placeOf) {
+// Sorts the records' entries and gives the records' places in that order. What the entries are
+// made from is released (release()) once they are made, before the sort.
+template <typename Entry, typename Fill, typename PlaceOf, typename Release>
+std::vector<std::uint32_t> sortedPlaces(std::size_t count, Fill fill, PlaceOf placeOf,
+                                        Release release) {
     std::vector<Entry> entries;
     entries.reserve(count);
     for (std::size_t r = 0; r < count; ++r)
         entries.push_back(fill(r));
-    parallelSort(entries.begin(), entries.end(), std::less<>());
+    release();
+    std::sort(entries.begin(), entries.end());
     std::vector<std::uint32_t> places;
     places.reserve(count);
     for (const Entry& entry : entries)
@@ -139,12 +141,6 @@ public:
         return 0;
     }
 
-    // The keys of the texts met so far, made now.
-    void rankAhead() {
-        collectTexts();
-        keysAhead_.extend(textViews_);
-    }
-
     // rank[id], NULL (id 0) ranking first; maxRank receives the greatest rank. Once only.
     std::vector<std::uint32_t> ranks(std::uint32_t& maxRank) {
         std::vector<std::uint32_t> rank(values_.size() + 1, 0);
@@ -172,8 +168,7 @@ public:
 
         collectTexts();
         std::uint32_t textRanks = 0;
-        const std::vector<std::uint32_t> french =
-            french::rankTexts(textViews_, &textRanks, &keysAhead_);
+        const std::vector<std::uint32_t> french = french::rankTexts(textViews_, &textRanks);
         for (std::size_t i = 0; i < textIds_.size(); ++i)
             rank[textIds_[i]] = next + french[i];
         next += textRanks;
@@ -263,7 +258,6 @@ private:
     std::size_t collected_ = 0; // values looked at
     std::vector<std::uint32_t> textIds_;
     std::vector<std::string_view> textViews_;
-    french::KeysAhead keysAhead_;
 };
 
 RecordOrder::RecordOrder(std::vector<bool> descending, bool reverseTies)
@@ -289,17 +283,12 @@ void RecordOrder::add(const SortValue* values) {
 
 void RecordOrder::addAll(std::size_t count,
                          const std::function<SortValue(std::size_t, std::size_t)>& valueOf) {
-    forEachSlice(fields_.size(), fields_.size(), [&](std::size_t k, std::size_t, std::size_t) {
+    for (std::size_t k = 0; k < fields_.size(); ++k) {
         ids_[k].reserve(ids_[k].size() + count);
         for (std::size_t r = 0; r < count; ++r)
             ids_[k].push_back(fields_[k]->add(valueOf(r, k), true));
-    });
+    }
     count_ += count;
-}
-
-void RecordOrder::rankAhead() {
-    for (const std::unique_ptr<FieldRanks>& field : fields_)
-        field->rankAhead();
 }
 
 std::size_t RecordOrder::size() const {
@@ -313,11 +302,10 @@ std::vector<std::uint32_t> RecordOrder::positions() {
     std::vector<std::uint32_t> maxRanks(width, 0);
     std::vector<int> bits(width, 0);
     int totalBits = 0;
-    // Each field's values are ranked on a core of its own.
-    forEachSlice(width, width, [&](std::size_t k, std::size_t, std::size_t) {
+    for (std::size_t k = 0; k < width; ++k) {
         ranks[k] = fields_[k]->ranks(maxRanks[k]);
         fields_[k].reset(); // free the distinct values early
-    });
+    }
     for (std::size_t k = 0; k < width; ++k) {
         bits[k] = int(std::bit_width(maxRanks[k]));
         totalBits += bits[k];
@@ -343,6 +331,12 @@ std::vector<std::uint32_t> RecordOrder::positions() {
         return std::uint32_t(reverseTies_ ? count - 1 - t : t);
     };
 
+    // The ranks by record, once packed.
+    auto release = [&] {
+        std::vector<std::vector<std::uint32_t>>().swap(ids_);
+        std::vector<std::vector<std::uint32_t>>().swap(ranks);
+    };
+
     const int placeBits = int(std::bit_width(count));
     const std::uint32_t placeMask = std::uint32_t((std::uint64_t(1) << placeBits) - 1);
     std::vector<std::uint32_t> places;
@@ -363,11 +357,11 @@ std::vector<std::uint32_t> RecordOrder::positions() {
         places = sortedPlaces<std::uint64_t>(
             count,
             [&](std::size_t r) { return (std::uint64_t(packed(r)) << placeBits) | tieBreak(r); },
-            [&](std::uint64_t value) { return untie(std::uint32_t(value & placeMask)); });
+            [&](std::uint64_t value) { return untie(std::uint32_t(value & placeMask)); }, release);
     } else if (totalBits + placeBits <= 128) {
         places = sortedPlaces<Packed>(
             count, [&](std::size_t r) { return (packed(r) << placeBits) | tieBreak(r); },
-            [&](Packed value) { return untie(std::uint32_t(value) & placeMask); });
+            [&](Packed value) { return untie(std::uint32_t(value) & placeMask); }, release);
     } else {
         // Too many fields to pack: compare the ranks field by field.
         auto rankOf = [&](std::uint32_t r, std::size_t k) {
@@ -376,7 +370,7 @@ std::vector<std::uint32_t> RecordOrder::positions() {
         };
         places.resize(count);
         std::iota(places.begin(), places.end(), 0u);
-        parallelSort(places.begin(), places.end(), [&](std::uint32_t x, std::uint32_t y) {
+        std::sort(places.begin(), places.end(), [&](std::uint32_t x, std::uint32_t y) {
             for (std::size_t k = 0; k < width; ++k) {
                 const std::uint32_t a = rankOf(x, k);
                 const std::uint32_t b = rankOf(y, k);

@@ -38,14 +38,11 @@ public:
     // Adds one record: values[k] for sort field k.
     void add(const SortValue* values);
     // Adds count records at once: valueOf(r, k) gives record r's value in sort field k, whose
-    // bytes stay valid until positions() (they are not copied). The fields are read side by side
-    // on several cores, so valueOf must be safe to call from them.
+    // bytes stay valid until positions() (they are not copied). The fields are read one after
+    // the other.
     void addAll(std::size_t count,
                 const std::function<SortValue(std::size_t, std::size_t)>& valueOf);
     std::size_t size() const;
-    // Does now part of what positions() would: for a thread that has the time while records
-    // are still to come.
-    void rankAhead();
 
     // The records in order, each given by its place among the additions (from 0). Once only:
     // the values are released.

@@ -110,7 +110,6 @@ struct Recordset::Impl {
     void ensureKeys() {
         if (keysLoaded)
             return;
-        engine::prepareLargeReads(db());
         keys = engine::scanKeys(db(), path(), *table, {}, nullptr).keys;
         keysLoaded = true;
         placeAtStart();
@@ -355,7 +354,6 @@ struct Recordset::Impl {
         dropPending();
         if (keys.empty())
             return false;
-        engine::prepareLargeReads(db());
         const FieldSchema& field = table->fields[std::size_t(column)];
         QByteArray sql = "SELECT rowid FROM " + table->quoted + " WHERE " + field.quoted + " IS ?1";
         if (field.text)
@@ -426,7 +424,6 @@ struct Recordset::Impl {
     int count() {
         if (kind != SetRequest::Kind::Table)
             return int(keys.size());
-        engine::prepareLargeReads(db());
         Statement statement(db(), "SELECT count(*) FROM " + table->quoted, path());
         const int rc = sqlite3_step(statement.get());
         if (rc != SQLITE_ROW)
@@ -444,7 +441,6 @@ Recordset Recordset::open(std::shared_ptr<Database> database, SetRequest request
     impl->dropPending();
     if (request.kind != SetRequest::Kind::Table) {
         sqlite3* db = impl->db();
-        engine::prepareLargeReads(db);
         // The scan and the data version in one read transaction, so that the copy of the
         // fields is known to match that version.
         const bool copying = sqlite3_get_autocommit(db);

@@ -1,6 +1,5 @@
 #include "storage/RowCopy.h"
 
-#include "platform/Memory.h"
 #include "storage/Statement.h"
 
 #include <sqlite3.h>
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace storage::engine {
 
@@ -205,7 +205,10 @@ QByteArrayView RowCopy::utf8(const char* field, qint64 key, QByteArray& scratch)
 char* RowCopy::reserve(std::size_t size) {
     if (chunks_.empty() || capacity_ - used_ < size) {
         capacity_ = std::max(ChunkSize, size);
-        chunks_.emplace_back(platform::allocateInLargePages(capacity_));
+        char* chunk = static_cast<char*>(std::malloc(capacity_));
+        if (!chunk)
+            throw std::bad_alloc();
+        chunks_.emplace_back(chunk);
         used_ = 0;
     }
     return chunks_.back().get() + used_;

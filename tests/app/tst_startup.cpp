@@ -6,6 +6,7 @@
 #include "app/WaitForm.h"
 #include "calling/Agenda.h"
 #include "calling/CallReport.h"
+#include "calling/Directory.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
 #include "ui/Twips.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +41,18 @@ void makePlainFile(const QString& path) {
     file.write("plain");
 }
 
+// What the sqlite3 tool, another process, prints for a query on the file; a failure text when
+// the tool does not run or fails.
+QString sqliteTool(const QString& path, const QString& query) {
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {path, query});
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0)
+        return QStringLiteral("sqlite3 failed: ") + tool.errorString() + QLatin1Char(' ') +
+               QString::fromUtf8(tool.readAllStandardError());
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
 } // namespace
 
 class TestStartUp : public QObject {
@@ -58,6 +72,7 @@ private slots:
     void databaseNotOfItsKindEndsAndIsLeftAlone_data();
     void databaseNotOfItsKindEndsAndIsLeftAlone();
     void recordWithoutItsBlockGetsItAtStart();
+    void directoryEditsKeptWhenAnotherProcessReadsIt();
 
 private:
     QTemporaryDir settings_;
@@ -319,6 +334,47 @@ void TestStartUp::recordWithoutItsBlockGetsItAtStart() {
     const QString text = QString::fromUtf8(report.readAll());
     QCOMPARE(text.count(QStringLiteral(" CALVORA - ")), 2);
     QVERIFY(text.contains(QStringLiteral("Sans bloc")));
+}
+
+// A large directory, held open by the program through the start-up's data check; another process
+// then opens and closes the file. The program's later changes must reach the file, not a
+// journal that the other process took for abandoned and deleted.
+void TestStartUp::directoryEditsKeptWhenAnotherProcessReadsIt() {
+    const QString folder = dir_->path();
+    testing::layOutProgramFolder(folder);
+    const QString path = storage::directoryPath(folder);
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(
+            db,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+            "INSERT INTO Agenda (Num, Noms) SELECT printf('%010d', i), printf('Nom %05d', i) "
+            "FROM n",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+    }
+    QVERIFY(QFileInfo(path).size() >= (1 << 20));
+
+    calling::Directory directory(path);
+    QVERIFY(!directory.reload());
+    QCOMPARE(directory.count(), 30001);
+    testing::TestServices test(folder);
+    auto menu = app::demarrer(*test.services, QStringLiteral("Calvora"));
+    QVERIFY(menu);
+    QVERIFY(test.prompter->messages.isEmpty());
+
+    QCOMPARE(sqliteTool(path, QStringLiteral("select count(*) from Agenda")),
+             QStringLiteral("30001"));
+    QVERIFY(!directory.add({QStringLiteral("0999999999"), QStringLiteral("Nouveau")}));
+    const QString added = QStringLiteral("select count(*) from Agenda where Noms = 'Nouveau'");
+    // Seen at once by another process, and still there once the program has closed the file.
+    QCOMPARE(sqliteTool(path, added), QStringLiteral("1"));
+    directory.close();
+    menu.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(sqliteTool(path, added), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestStartUp)

@@ -67,8 +67,6 @@ private slots:
     void changesReachTheCurrentRecordAnywhere();
     void deletedLineLeadsNowhere();
     void modelFollowsTheLines();
-    void readAheadServesTheFirstReloadOnly_data();
-    void readAheadServesTheFirstReloadOnly();
 };
 
 void DirectoryObject::readsInFrenchNameOrder() {
@@ -325,54 +323,6 @@ void DirectoryObject::modelFollowsTheLines() {
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.index(0).data().toString(), QStringLiteral("Aaron"));
     QVERIFY(!model.index(4).data().isValid());
-}
-
-void DirectoryObject::readAheadServesTheFirstReloadOnly_data() {
-    QTest::addColumn<bool>("sameFile"); // the read-ahead reads the directory's own file
-    QTest::addColumn<bool>("present");  // that file is there
-    QTest::newRow("its own file") << true << true;
-    QTest::newRow("another file") << false << true;
-    QTest::newRow("missing file") << true << false;
-}
-
-// Whatever the reading ahead found, the directory reads as it would without it, its records
-// then change through it, and a later reload reads the file again.
-void DirectoryObject::readAheadServesTheFirstReloadOnly() {
-    QFETCH(bool, sameFile);
-    QFETCH(bool, present);
-    testing::DirectoryFolder folder(Three, present);
-    testing::DirectoryFolder other(QList<Correspondent>{{"Autre", "09"}});
-    // Whatever its size, the file is read ahead.
-    const calling::DirectoryReadAhead ahead(
-        sameFile ? folder.directoryFile() : other.directoryFile(), 0);
-    Directory directory(folder.directoryFile());
-    const DirectoryError opening = directory.reload();
-    if (!present) {
-        QCOMPARE(errorNumber(opening), int(storage::EngineError::FileNotFound));
-        QVERIFY(!directory.isOpen());
-        return;
-    }
-    QVERIFY(!opening);
-    QCOMPARE(linesOf(directory), QStringList({"Bernard", "Dupont", "Martin"}));
-    QCOMPARE(directory.current()->Noms, QStringLiteral("Bernard"));
-    QVERIFY(!directory.selectLine(1));
-    QVERIFY(!directory.modify({"02", "Durand"}));
-    QVERIFY(!directory.add({"04", "Aaron"}));
-    QCOMPARE(linesOf(directory), QStringList({"Bernard", "Durand", "Martin", "Aaron"}));
-    QCOMPARE(folder.stored(),
-             (QList<Correspondent>{
-                 {"Martin", "01"}, {"Durand", "02"}, {"Bernard", "03"}, {"Aaron", "04"}}));
-    // Another handle's change shows at the next reload: the reading ahead served once.
-    {
-        auto database = storage::Database::open(folder.directoryFile());
-        storage::Recordset table = database->openTable(QStringLiteral("Agenda"));
-        table.addNew();
-        table.setField(QStringLiteral("Noms"), QStringLiteral("Zoé"));
-        table.setField(QStringLiteral("Num"), QStringLiteral("05"));
-        table.update();
-    }
-    QVERIFY(!directory.reload());
-    QCOMPARE(linesOf(directory), QStringList({"Aaron", "Bernard", "Durand", "Martin", "Zoé"}));
 }
 
 QTEST_MAIN(DirectoryObject)

@@ -101,6 +101,31 @@ private slots:
         QCOMPARE(errorOf([&] { cursor.value(2); }), int(EngineError::UnknownField));
     }
 
+    // Before the first record and past the last, a read is refused without touching a record.
+    void noCurrentRecordIsRefused_data() {
+        QTest::addColumn<int>("moves"); // next() calls before the read; 3 goes past the last
+        QTest::addColumn<bool>("asText");
+        QTest::newRow("value before the first") << 0 << false;
+        QTest::newRow("text before the first") << 0 << true;
+        QTest::newRow("value past the last") << 3 << false;
+        QTest::newRow("text past the last") << 3 << true;
+    }
+
+    void noCurrentRecordIsRefused() {
+        QFETCH(int, moves);
+        QFETCH(bool, asText);
+        CursorRequest request;
+        request.fields = QStringList{"Idx", "Noms"};
+        request.range = CursorRequest::Range{"Idx", 1, 2};
+        storage::Cursor cursor = db_->openCursor(QStringLiteral("Comm"), request);
+        for (int m = 0; m < moves; ++m)
+            QCOMPARE(cursor.next(), m < 2);
+        const auto read = [&] {
+            asText ? void(cursor.utf8(1)) : void(cursor.value(1));
+        };
+        QCOMPARE(errorOf(read), int(EngineError::NoCurrentRecord));
+    }
+
     void unknownNamesAreRefused_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("field");

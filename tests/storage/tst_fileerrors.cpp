@@ -1,19 +1,23 @@
-// Failures of the files themselves (a full disk, a refused access, a missing file) told in
-// French, naming the file: by the engine, and by the shared reason helper for any file.
+// Failures of the files themselves (a file that may not grow, a file that may not be written, a
+// folder in a file's place, too many open files) told in French, naming the file: by the engine,
+// and by the shared reason helper for any file. Each is made as it comes about, by the system
+// itself.
 #include "platform/SystemError.h"
 #include "storage/Database.h"
+#include "support/FileSizeLimit.h"
 
 #include "EngineRefusal.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using storage::Database;
@@ -21,78 +25,45 @@ using storage::EngineError;
 
 namespace {
 
-// SQLite's own file layer reaches the system through a table of calls that a test may replace:
-// while armed, these make the chosen calls fail with the chosen error.
-struct Fault {
-    int error = 0;          // errno to fail with; 0: disarmed
-    bool writes = false;    // write, pwrite, pwrite64
-    bool opens = false;     // open of any database file or journal
-    bool readWrite = false; // only an open for writing
-};
-Fault fault;
-
-using Open = int (*)(const char*, int, int);
-using Write = ssize_t (*)(int, const void*, size_t);
-using PositionedWrite = ssize_t (*)(int, const void*, size_t, off_t);
-Open systemOpen = nullptr;
-Write systemWrite = nullptr;
-PositionedWrite systemPwrite = nullptr;
-PositionedWrite systemPwrite64 = nullptr;
-
-bool failsNow(bool writing) {
-    return fault.error != 0 && (writing ? fault.writes : fault.opens);
-}
-
-int faultyOpen(const char* path, int flags, int mode) {
-    if (failsNow(false) && (!fault.readWrite || (flags & O_ACCMODE) != O_RDONLY)) {
-        errno = fault.error;
-        return -1;
-    }
-    return systemOpen(path, flags, mode);
-}
-
-ssize_t faultyWrite(int file, const void* data, size_t size) {
-    if (failsNow(true)) {
-        errno = fault.error;
-        return -1;
-    }
-    return systemWrite(file, data, size);
-}
-
-ssize_t faultyPwrite(int file, const void* data, size_t size, off_t offset) {
-    if (failsNow(true)) {
-        errno = fault.error;
-        return -1;
-    }
-    return systemPwrite(file, data, size, offset);
-}
-
-ssize_t faultyPwrite64(int file, const void* data, size_t size, off_t offset) {
-    if (failsNow(true)) {
-        errno = fault.error;
-        return -1;
-    }
-    return systemPwrite64(file, data, size, offset);
-}
-
-template <typename Call>
-void replace(sqlite3_vfs* system, const char* name, Call& kept, Call faulty) {
-    kept = reinterpret_cast<Call>(system->xGetSystemCall(system, name));
-    if (kept)
-        system->xSetSystemCall(system, name, reinterpret_cast<sqlite3_syscall_ptr>(faulty));
-}
-
-// Arms the fault for the life of the object.
-struct Armed {
-    explicit Armed(const Fault& armed) { fault = armed; }
-    ~Armed() { fault = Fault(); }
-};
-
 void addCall(Database& db, const QString& name) {
     storage::Recordset calls = db.openTable(QStringLiteral("Comm"));
     calls.addNew();
     calls.setField(QStringLiteral("Noms"), name);
     calls.update();
+}
+
+// While it lives, the process may open no more file: its limit of open files is set to the
+// lowest number free.
+class NoMoreFiles {
+public:
+    NoMoreFiles() {
+        getrlimit(RLIMIT_NOFILE, &previous_);
+        int lowestFree = 0;
+        while (fcntl(lowestFree, F_GETFD) != -1)
+            ++lowestFree;
+        rlimit limited = previous_;
+        limited.rlim_cur = rlim_t(lowestFree);
+        ok_ = setrlimit(RLIMIT_NOFILE, &limited) == 0;
+    }
+    ~NoMoreFiles() { setrlimit(RLIMIT_NOFILE, &previous_); }
+    NoMoreFiles(const NoMoreFiles&) = delete;
+    NoMoreFiles& operator=(const NoMoreFiles&) = delete;
+    bool isSet() const { return ok_; }
+
+private:
+    rlimit previous_{};
+    bool ok_ = false;
+};
+
+// Marks the file immutable, or no longer: then it cannot be written, not even by the superuser.
+// Done by another process, so that no handle of this one is opened and closed on a file it
+// holds open. False where the tool or the file system cannot.
+bool setImmutable(const QString& path, bool on) {
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"),
+                 {on ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    return chattr.waitForFinished(30000) && chattr.exitStatus() == QProcess::NormalExit &&
+           chattr.exitCode() == 0;
 }
 
 } // namespace
@@ -105,46 +76,28 @@ private:
     QString path_;
 
 private slots:
-    void initTestCase() {
-        sqlite3_vfs* system = sqlite3_vfs_find("unix");
-        QVERIFY(system && system->iVersion >= 3);
-        replace(system, "open", systemOpen, &faultyOpen);
-        replace(system, "write", systemWrite, &faultyWrite);
-        replace(system, "pwrite", systemPwrite, &faultyPwrite);
-        replace(system, "pwrite64", systemPwrite64, &faultyPwrite64);
-        QVERIFY(systemOpen && systemWrite);
-    }
-
     void init() {
         static int round = 0;
         path_ = dir_.filePath(QStringLiteral("Calvora%1.mdb").arg(++round));
         storage::createCallLog(path_);
     }
 
-    // A write the system refuses: the engine's error says why, names the file, and nothing is
-    // stored; the handle writes again once the disk does.
-    void writeFailures_data() {
-        QTest::addColumn<int>("error");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("disk full") << ENOSPC << int(EngineError::DiskFull) << "le disque est plein";
-        QTest::newRow("disk error") << EIO << int(EngineError::DiskError)
-                                    << "erreur de lecture ou d'écriture sur le disque";
-    }
-
-    void writeFailures() {
-        QFETCH(int, error);
-        QFETCH(int, code);
-        QFETCH(QString, told);
+    // A write the system refuses (the journal may grow no more): the engine's error says so,
+    // names the file, and nothing is stored; the handle writes again once the system lets it.
+    void writeFailure() {
         auto db = Database::open(path_);
         addCall(*db, QStringLiteral("avant"));
+        const qint64 journal = QFileInfo(path_ + QStringLiteral("-wal")).size();
+        QVERIFY(journal > 0);
         EngineRefusal refused;
         {
-            const Armed armed({error, true, false, false});
+            const FileSizeLimit limit(rlim_t(journal + 100));
+            QVERIFY(limit.isSet());
             refused = refusalOf([&] { addCall(*db, QStringLiteral("pendant")); });
         }
-        QCOMPARE(refused.number, code);
-        QVERIFY2(refused.message.contains(told), qPrintable(refused.message));
+        QCOMPARE(refused.number, int(EngineError::DiskError));
+        QVERIFY2(refused.message.contains(QStringLiteral("n'a pas pu être lue ou écrite")),
+                 qPrintable(refused.message));
         QVERIFY2(refused.message.contains(QDir::toNativeSeparators(path_)),
                  qPrintable(refused.message));
         addCall(*db, QStringLiteral("après"));
@@ -153,41 +106,47 @@ private slots:
 
     // The file cannot be opened at all.
     void openFailures_data() {
-        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("told");
-        QTest::newRow("access refused") << EACCES << "l'accès est refusé";
-        QTest::newRow("gone meanwhile") << ENOENT << "le fichier ou le dossier est introuvable";
-        QTest::newRow("too many files") << EMFILE << "trop de fichiers sont ouverts";
+        QTest::newRow("a folder in the journal's place") << "folder"
+                                                         << "un dossier porte ce nom";
+        QTest::newRow("too many files") << "files"
+                                        << "trop de fichiers sont ouverts";
     }
 
     void openFailures() {
-        QFETCH(int, error);
+        QFETCH(QString, obstacle);
         QFETCH(QString, told);
-        const Armed armed({error, false, true, false});
-        const EngineRefusal refused = refusalOf([&] { Database::open(path_); });
+        {
+            // The file in the write-ahead journal, as the program leaves it.
+            auto db = Database::open(path_);
+        }
+        EngineRefusal refused;
+        if (obstacle == u"folder") {
+            QVERIFY(QDir().mkdir(path_ + QStringLiteral("-wal")));
+            refused = refusalOf([&] { Database::open(path_); });
+        } else {
+            const NoMoreFiles limit;
+            QVERIFY(limit.isSet());
+            refused = refusalOf([&] { Database::open(path_); });
+        }
         QCOMPARE(refused.number, int(EngineError::CannotOpen));
         QVERIFY2(refused.message.contains(told), qPrintable(refused.message));
         QVERIFY2(refused.message.contains(QDir::toNativeSeparators(path_)),
                  qPrintable(refused.message));
     }
 
-    // Writing refused by the file's permissions or its disk: SQLite opens it for reading only,
-    // and a write is told so.
-    void readOnlyFile_data() {
-        QTest::addColumn<int>("error");
-        QTest::newRow("permissions") << EACCES;
-        QTest::newRow("read-only disk") << EROFS;
-    }
-
+    // A file the system will not let be written: SQLite opens it for reading only, and a write
+    // is told so.
     void readOnlyFile() {
-        QFETCH(int, error);
         auto writer = Database::open(path_); // keeps the journal's files in place
         addCall(*writer, QStringLiteral("avant"));
         std::shared_ptr<Database> reader;
-        {
-            const Armed armed({error, false, true, true});
-            reader = Database::open(path_);
-        }
+        if (!setImmutable(path_, true))
+            QSKIP("chattr cannot mark a file immutable here");
+        const int opening = errorOf([&] { reader = Database::open(path_); });
+        QVERIFY(setImmutable(path_, false));
+        QCOMPARE(opening, 0);
         QCOMPARE(reader->openTable(QStringLiteral("Comm")).recordCount(), 1);
         const EngineRefusal refused = refusalOf([&] { addCall(*reader, QStringLiteral("x")); });
         QCOMPARE(refused.number, int(EngineError::ReadOnly));
@@ -197,17 +156,19 @@ private slots:
                  qPrintable(refused.message));
     }
 
-    // A new database on a full disk: no file is left, and the reason is told.
-    void creationOnAFullDisk() {
+    // A new database that may not grow: no file is left, and the reason is told.
+    void creationRefusedItsSize() {
         const QString path = dir_.filePath(QStringLiteral("Nouvelle.mdb"));
         EngineRefusal refused;
         {
-            const Armed armed({ENOSPC, true, false, false});
+            const FileSizeLimit limit(1);
+            QVERIFY(limit.isSet());
             refused = refusalOf([&] { storage::createDirectory(path); });
         }
         QCOMPARE(refused.number, int(EngineError::CannotCreate));
         QCOMPARE(refused.message, QStringLiteral("Impossible de créer la base de données « %1 » : "
-                                                 "le disque est plein.")
+                                                 "le fichier a atteint la plus grande taille "
+                                                 "permise.")
                                       .arg(QDir::toNativeSeparators(path)));
         QVERIFY(!QFile::exists(path));
     }

@@ -25,20 +25,15 @@ int compareUtf8(const QString& a, const QString& b) {
                            std::string_view(y.constData(), std::size_t(y.size())));
 }
 
-// The ranks of texts; with aheadAt, the keys of the first n texts are made ahead for each n of
-// it, in turn.
-std::vector<std::uint32_t> ranksOf(const QStringList& texts, std::uint32_t* count = nullptr,
-                                   const std::vector<std::size_t>& aheadAt = {}) {
+// The ranks of texts.
+std::vector<std::uint32_t> ranksOf(const QStringList& texts, std::uint32_t* count = nullptr) {
     std::vector<QByteArray> utf8;
     for (const QString& t : texts)
         utf8.push_back(t.toUtf8());
     std::vector<std::string_view> views;
     for (const QByteArray& t : utf8)
         views.emplace_back(t.constData(), std::size_t(t.size()));
-    french::KeysAhead ahead;
-    for (std::size_t n : aheadAt)
-        ahead.extend(std::vector<std::string_view>(views.begin(), views.begin() + n));
-    return french::rankTexts(views, count, aheadAt.empty() ? nullptr : &ahead);
+    return french::rankTexts(views, count);
 }
 
 // count texts of up to longest letters drawn from letters, the same for the same seed.
@@ -194,8 +189,8 @@ private slots:
         }
     }
 
-    // Large sets build their keys and sort on several cores: the ranks are still the order's,
-    // and one text the fast path does not cover, in the last slice, sends all to the collator.
+    // A large set is ranked in the order, and one text the fast path does not cover, the last,
+    // sends all to the collator.
     void largeSetsRankedInTheOrder() {
         QStringList texts = randomTexts(5, QStringLiteral("aeEéÉèlmnoôrstu -'"), 70000, 6);
         for (const QString& last : {QStringLiteral("zz"), QStringLiteral("þorn")}) {
@@ -213,23 +208,6 @@ private slots:
                 QVERIFY2(sign(french::compare(a, b)) == expected, qPrintable(a + " / " + b));
             }
         }
-    }
-
-    // Keys made ahead in steps, as a large record set's texts come, give the ranks made at
-    // once: with texts left for the end or none, and with a text the fast path does not cover
-    // coming in a later step, which sends all to the collator.
-    void ranksMadeAheadAsAtOnce() {
-        QStringList texts = randomTexts(7, QStringLiteral("aeEéÉèœlnoôs -'"), 3000, 5);
-        std::uint32_t count = 0;
-        const std::vector<std::uint32_t> atOnce = ranksOf(texts, &count);
-        for (const std::vector<std::size_t>& steps :
-             std::vector<std::vector<std::size_t>>{{1000}, {10, 1000, 2500}, {1500, 3000}}) {
-            std::uint32_t aheadCount = 0;
-            QCOMPARE(ranksOf(texts, &aheadCount, steps), atOnce);
-            QCOMPARE(aheadCount, count);
-        }
-        texts[2000] = QStringLiteral("þorn");
-        QCOMPARE(ranksOf(texts, nullptr, {1000, 2500}), ranksOf(texts));
     }
 
     void ranksFollowTheOrder() {
