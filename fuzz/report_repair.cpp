@@ -78,5 +78,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView gone = QByteArrayView(input).sliced(kept);
     if (holdsARule(gone) || gone.count('\n') + gone.count('\r') > 20)
         std::abort();
+
+    // A stop reads the file back from its end only: the same content behind more older blocks
+    // than it reads at first, so that what it reads starts anywhere in the content.
+    static const QByteArray older =
+        calling::reportBlockBytes(calling::reportBlockLines(calling::CallReportEntry()))
+            .repeated(400);
+    {
+        QFile file(report);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(older + input) != older.size() + input.size())
+            std::abort();
+    }
+    if (calling::appendReportBlock(report, calling::reportBlockLines(calling::CallReportEntry()))) {
+        if (!file.seek(0))
+            std::abort();
+        if (!file.read(older.size()).startsWith(older))
+            std::abort();
+    }
     return 0;
 }
