@@ -48,7 +48,7 @@ require() {
 }
 
 # Pinned to two cores, and bounded: no program may hang the run.
-pinned() { timeout 600 taskset -c 0,1 "$@"; }
+pinned() { timeout 600 taskset -c "${BENCH_CORES:-0,1}" "$@"; }
 
 # Runs a command pinned, its output to $timed_output, and sets $timed_us to its wall clock
 # time in microseconds, from its start to its end as seen from here. What it says on its error

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace storage {
@@ -86,10 +87,18 @@ public:
                    const CallReportEntry& entry);
 
 private:
-    // The call log handle and record set of the last call stored, kept until the next one's
-    // are open: closing the file's last handle would checkpoint its journal.
+    // The call log handle and record set of the last call stored, used again for the next call
+    // while the path still names the file they were opened on (a new handle costs a sync of the
+    // folder at its first write). A call log moved aside or replaced gets a new handle, opened
+    // before the old one is released: closing the file's last handle would checkpoint its
+    // journal.
+    // After a failed write the next call starts from a new handle.
+    void forgetCallLog();
+
     std::shared_ptr<storage::Database> callLog_;
     std::unique_ptr<storage::Recordset> comm_;
+    QString callLogPath_;
+    std::pair<quint64, quint64> callLogFile_{}; // the file's device and inode
 };
 
 // What repairCallReport did.

@@ -407,6 +407,14 @@ QList<common::Comm> recordsWithoutBlock(storage::Database& database, const Repor
     return calls;
 }
 
+// The device and inode of the file the path names; none when it cannot be looked at.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(quint64(status.st_dev), quint64(status.st_ino));
+}
+
 qint64 highestKeyGivenOrNone(storage::Database* database) {
     if (!database)
         return 0;
@@ -432,19 +440,28 @@ bool appendReportBlock(const QString& path, const QStringList& lines, QString* e
 CallRecorder::CallRecorder() = default;
 CallRecorder::~CallRecorder() = default;
 
+void CallRecorder::forgetCallLog() {
+    comm_.reset();
+    callLog_.reset();
+}
+
 CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const common::Comm& call,
                                            const CallReportEntry& entry) {
     Outcome outcome;
     std::shared_ptr<storage::Database> database;
     std::optional<storage::WriteTransaction> transaction;
     try {
-        // Each call opens its own handle and record set. The previous call's are released only
-        // once the new handle is open: closing the file's last handle would checkpoint its
-        // journal, and the next opening would have to rebuild the journal's index.
-        database = storage::Database::open(storage::callLogPath(programFolder));
-        comm_.reset();
-        callLog_ = database;
-        comm_ = std::make_unique<storage::Recordset>(database->openTable(common::commTable()));
+        const QString path = storage::callLogPath(programFolder);
+        const std::optional<std::pair<quint64, quint64>> file = fileIdentity(path);
+        if (!callLog_ || path != callLogPath_ || file != callLogFile_) {
+            database = storage::Database::open(path);
+            comm_.reset();
+            callLog_ = database;
+            comm_ = std::make_unique<storage::Recordset>(database->openTable(common::commTable()));
+            callLogPath_ = path;
+            callLogFile_ = fileIdentity(path).value_or(std::pair<quint64, quint64>());
+        }
+        database = callLog_;
         // The call log's lock first, the file's second, as every writer of the pair takes them.
         transaction.emplace(*database);
     } catch (const storage::EngineError& failure) {
@@ -467,6 +484,7 @@ CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const c
         } catch (const storage::EngineError& failure) {
             outcome.recordError = shownError(failure);
             transaction.reset();
+            forgetCallLog();
         }
     }
     // The record is committed once its block is on disk, or once it is known that the block
@@ -486,6 +504,7 @@ CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const c
         } catch (const storage::EngineError& failure) {
             outcome.recordError = shownError(failure);
             outcome.idx = 0;
+            forgetCallLog();
         }
     }
     return outcome;

@@ -155,6 +155,7 @@ private slots:
     void blockGivesBackItsCall();
     void recorderStoresTheRecordAndItsNumberedBlock();
     void recorderWithoutCallLogWritesTheBlockNumbered();
+    void callLogRemovedBetweenStopsIsTold();
     void repairCutsABlockCutShort_data();
     void repairCutsABlockCutShort();
     void repairStoresTheRecordOfABlockNeverCommitted();
@@ -260,6 +261,24 @@ void CallRecordingTest::recorderWithoutCallLogWritesTheBlockNumbered() {
     c.Idx = 1;
     QCOMPARE(storedCalls(folder).size(), 1);
     QVERIFY(sameCall(storedCalls(folder)[0], c));
+}
+
+// The recorder keeps its handle from one call to the next: a call log removed meanwhile must
+// not take the next call into the removed file, silently.
+void CallRecordingTest::callLogRemovedBetweenStopsIsTold() {
+    Folder folder;
+    calling::CallRecorder recorder;
+    storeFirstCall(recorder, folder);
+    const QString log = storage::callLogPath(folder.path());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QVERIFY(QFile::remove(log + QLatin1String(suffix)));
+    const common::Comm second = call(QStringLiteral("Martin"), QStringLiteral("0611"));
+    const calling::CallRecorder::Outcome outcome =
+        recorder.record(folder.path(), second, calling::reportEntryOf(second));
+    QCOMPARE(outcome.idx, qint64(0));
+    QVERIFY(outcome.recordError.startsWith(
+        QStringLiteral("Erreur %1 : ").arg(int(storage::EngineError::FileNotFound))));
+    QVERIFY(outcome.blockError.isEmpty());
 }
 
 void CallRecordingTest::repairCutsABlockCutShort_data() {
