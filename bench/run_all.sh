@@ -2,7 +2,7 @@
 # Every benchmark in turn, over the README's build (build/, or BUILD=<folder>), which it does
 # not make; the data are made once and shared. Prints each result line ("NAME ratio R",
 # "NAME ms M", "NAME_peak_bytes_per_call N", ...) with the details on standard error; about
-# a quarter of an hour. Not run by CI.
+# a few minutes. Not run by CI. BENCH_CORES names the two cores (0,1 when unset).
 #   bench/run_all.sh
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib.sh
