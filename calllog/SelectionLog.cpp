@@ -44,6 +44,11 @@ QString selectionLineOfRead(const storage::OpeningRead& read, int position) {
            QStringLiteral(") --> ") + QString::fromUtf8(read.fieldUtf8(position, CommField::Noms));
 }
 
+template <QString (*line)(const common::Comm&)>
+QString foundLineOfRead(const storage::OpeningRead& read, int position) {
+    return line(common::commFromRead(read, position, LastFoundField));
+}
+
 template <typename Move> void ignoringErrors(Move move) {
     try {
         move();
@@ -67,14 +72,14 @@ QStringList boxTexts(const common::Comm& call) {
 
 const std::array<SearchKind, 3> Searches{{
     {"cmdNoms", QStringLiteral("Rechercher par &Nom"),
-     QStringLiteral("Tapez une partie du NOM recherché"), commFieldName(CommField::Noms),
-     &nameLine},
+     QStringLiteral("Tapez une partie du NOM recherché"), commFieldName(CommField::Noms), &nameLine,
+     &foundLineOfRead<&nameLine>},
     {"cmdNum", QStringLiteral("Rechercher par Numér&o"),
      QStringLiteral("Tapez une partie du NUMERO recherché"), commFieldName(CommField::Num),
-     &numberLine},
+     &numberLine, &foundLineOfRead<&numberLine>},
     {"cmdDates", QStringLiteral("Rechercher par D&ate"),
      QStringLiteral("Tapez une partie de DATE recherchée"), commFieldName(CommField::Dates),
-     &dateLine},
+     &dateLine, &foundLineOfRead<&dateLine>},
 }};
 
 QString SelectionLog::failure(const storage::EngineError& error) const {
@@ -246,6 +251,13 @@ SearchOutcome SelectionLog::search(const SearchKind& kind, const QString& patter
 int SelectionLog::fillFound(const SearchKind& kind, CallLines& lines) {
     lines.clear();
     try {
+        // As the search read its calls just now: the lines are made from that read as they are
+        // drawn, rather than copied.
+        if (std::shared_ptr<const storage::OpeningRead> read = RsComm.openingRead()) {
+            lines.showRead(std::move(read), kind.lineOfRead);
+            lines.endAppend();
+            return lines.count();
+        }
         for (RsComm.moveFirst(); !RsComm.eof(); RsComm.moveNext()) {
             try {
                 const common::Comm call = common::commFromRecord(RsComm, LastFoundField);

@@ -27,6 +27,8 @@ struct SearchKind {
     QString promptLine; // the first line of the input box's prompt
     QString field;
     QString (*line)(const common::Comm& call);
+    // The same line from the search's opening read (fields Idx to Dates).
+    QString (*lineOfRead)(const storage::OpeningRead& read, int position);
 };
 
 // By name, by number, by date.

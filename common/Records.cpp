@@ -8,9 +8,12 @@ namespace common {
 
 namespace {
 
-QString text(const storage::Recordset& record, int position) {
-    const QVariant value = record.field(position);
+QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
+}
+
+QString text(const storage::Recordset& record, int position) {
+    return text(record.field(position));
 }
 
 } // namespace
@@ -25,6 +28,14 @@ Comm commFromRecord(const storage::Recordset& record, CommField last) {
     const int read = std::min(last + 1, record.fieldCount());
     for (int position = CommField::Idx + 1; position < read; ++position)
         call.*CommTexts[position] = text(record, position);
+    return call;
+}
+
+Comm commFromRead(const storage::OpeningRead& read, int position, CommField last) {
+    Comm call;
+    call.Idx = read.key(position);
+    for (int field = CommField::Idx + 1; field <= last; ++field)
+        call.*CommTexts[field] = text(read.field(position, field));
     return call;
 }
 

@@ -259,6 +259,50 @@ bool matchWildcards(const Str& pattern, const Str& text, Fold fold) {
     return p == pattern.size();
 }
 
+// Whether each character from U+0080 to U+02FF, alone, stays itself under NFC and folds to one
+// character that is not ASCII: in a text, such a character can only meet a "?" or a "*" of an
+// ASCII pattern. Combining marks, which could join the letter before them, come after U+02FF.
+constexpr char32_t InertEnd = 0x300;
+const std::array<bool, InertEnd - 0x80>& inertLatin() {
+    static const std::array<bool, InertEnd - 0x80> table = [] {
+        std::array<bool, InertEnd - 0x80> inert{};
+        for (char32_t point = 0x80; point < InertEnd; ++point) {
+            const QString alone = QString::fromUcs4(&point, 1);
+            const std::u32string folded = foldedCodePoints(alone);
+            inert[point - 0x80] = alone.normalized(QString::NormalizationForm_C) == alone &&
+                                  folded.size() == 1 && folded[0] >= 0x80;
+        }
+        return inert;
+    }();
+    return table;
+}
+
+// The text as an ASCII pattern sees it, folded into out without the collator: ASCII folded,
+// each inert character one byte 0x80 that no ASCII character equals. False when a character
+// needs the full folding (or the text is no valid UTF-8 there).
+bool foldForAsciiPattern(std::string_view text, std::string& out) {
+    const auto& inert = inertLatin();
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out.push_back(foldAscii(char(byte)));
+            continue;
+        }
+        if (byte < 0xC2 || i + 1 >= text.size())
+            return false;
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        const char32_t point = (char32_t(byte & 0x1F) << 6) | char32_t(next & 0x3F);
+        if (point >= InertEnd || !inert[point - 0x80])
+            return false;
+        out.push_back(char(0x80));
+        ++i;
+    }
+    return true;
+}
+
 } // namespace
 
 bool isAscii(std::string_view text) {
@@ -457,8 +501,12 @@ Pattern::Pattern(std::string_view pattern)
 }
 
 bool Pattern::matches(std::string_view text) const {
-    if (ascii_ && isAscii(text))
-        return matchWildcards(std::string_view(asciiFolded_), text, foldAscii);
+    if (ascii_) {
+        thread_local std::string simple;
+        if (foldForAsciiPattern(text, simple))
+            return matchWildcards(std::string_view(asciiFolded_), std::string_view(simple),
+                                  [](char ch) { return ch; });
+    }
     const std::u32string folded = foldedCodePoints(fromUtf8(text));
     return matchWildcards(std::u32string_view(folded_), std::u32string_view(folded),
                           [](char32_t ch) { return ch; });

@@ -565,6 +565,11 @@ std::shared_ptr<const OpeningRead> Recordset::openingRead() const {
     return read;
 }
 
+QVariant OpeningRead::field(int position, int field) const {
+    const auto at = std::size_t(position);
+    return RowCopy::value(RowCopy::fieldAt(rows_->records[at], field), keys_[at]);
+}
+
 QByteArrayView OpeningRead::fieldUtf8(int position, int field) const {
     return copiedText(*rows_, keys_, std::size_t(position), field);
 }

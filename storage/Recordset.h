@@ -25,6 +25,8 @@ public:
     // A text field of the record at that position, as UTF-8; null when the field has no value
     // or holds no text.
     QByteArrayView fieldUtf8(int position, int field) const;
+    // A field of the record at that position as the set's field() gives it.
+    QVariant field(int position, int field) const;
 
 private:
     friend class Recordset;

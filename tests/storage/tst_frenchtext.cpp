@@ -311,6 +311,54 @@ private slots:
                  matches);
     }
 
+    // A pattern of ASCII characters reads most texts without the full folding; each answer is
+    // checked against the definition: both sides composed (NFC) and case-folded, then matched.
+    void asciiPatternsAsFullyFolded_data() {
+        QTest::addColumn<QString>("text");
+        const QStringList texts{"Martin Zoé",
+                                "ÉMILE LÉGARÉ",
+                                "Hélène Abélard",
+                                "Gaëlle Bœuf",
+                                "MÜLLER anaïs",
+                                "E\u0301mile",
+                                "Ma\u0308rchal",
+                                "Straße",
+                                "STRASSE",
+                                "\u017Fara",
+                                "\u212Aar",
+                                "\u01C5ardin",
+                                "\u0130rma",
+                                "\u0149ar",
+                                "\uFB00ar",
+                                "d'Arcy",
+                                "",
+                                "Æsa Øar"};
+        for (const QString& text : texts)
+            QTest::newRow(qPrintable(text)) << text;
+    }
+
+    void asciiPatternsAsFullyFolded() {
+        QFETCH(QString, text);
+        const auto folded = [](const QString& t) {
+            return t.normalized(QString::NormalizationForm_C).toCaseFolded();
+        };
+        const QString foldedText = folded(text);
+        const QByteArray utf8 = text.toUtf8();
+        for (const char* pattern : {"*ar*", "ar*", "*e", "?mile", "*?ar*", "stra*", "*ss*", "s*",
+                                    "k*", "i*", "*n*", "e*", "ma?rchal", "??", "*"}) {
+            QString expression;
+            for (QChar ch : QString::fromLatin1(pattern))
+                expression += ch == u'*'   ? QStringLiteral(".*")
+                              : ch == u'?' ? QStringLiteral(".")
+                                           : QRegularExpression::escape(ch);
+            const QRegularExpression whole(QRegularExpression::anchoredPattern(expression),
+                                           QRegularExpression::DotMatchesEverythingOption);
+            QCOMPARE(french::Pattern(pattern).matches(
+                         std::string_view(utf8.constData(), std::size_t(utf8.size()))),
+                     whole.match(foldedText).hasMatch());
+        }
+    }
+
     void likeThroughTheEngine_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("found");
