@@ -289,7 +289,7 @@ bool foldForAsciiPattern(std::string_view text, std::string& out) {
             out.push_back(foldAscii(char(byte)));
             continue;
         }
-        if (byte < 0xC2 || i + 1 >= text.size())
+        if (byte < 0xC2 || byte >= 0xE0 || i + 1 >= text.size()) // two bytes only
             return false;
         const auto next = static_cast<unsigned char>(text[i + 1]);
         if ((next & 0xC0) != 0x80)

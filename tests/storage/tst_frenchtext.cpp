@@ -314,7 +314,7 @@ private slots:
     // A pattern of ASCII characters reads most texts without the full folding; each answer is
     // checked against the definition: both sides composed (NFC) and case-folded, then matched.
     void asciiPatternsAsFullyFolded_data() {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("utf8");
         const QStringList texts{"Martin Zoé",
                                 "ÉMILE LÉGARÉ",
                                 "Hélène Abélard",
@@ -334,16 +334,18 @@ private slots:
                                 "",
                                 "Æsa Øar"};
         for (const QString& text : texts)
-            QTest::newRow(qPrintable(text)) << text;
+            QTest::newRow(qPrintable(text)) << text.toUtf8();
+        // Read as the full folding reads them: each bad sequence one replacement character.
+        QTest::newRow("three-byte lead cut short") << QByteArray("m\xe1\xbf"
+                                                                 "ar");
+        QTest::newRow("lead byte at the end") << QByteArray("mar\xc3");
+        QTest::newRow("lone continuation") << QByteArray("\xa9mar");
     }
 
     void asciiPatternsAsFullyFolded() {
-        QFETCH(QString, text);
-        const auto folded = [](const QString& t) {
-            return t.normalized(QString::NormalizationForm_C).toCaseFolded();
-        };
-        const QString foldedText = folded(text);
-        const QByteArray utf8 = text.toUtf8();
+        QFETCH(QByteArray, utf8);
+        const QString foldedText =
+            QString::fromUtf8(utf8).normalized(QString::NormalizationForm_C).toCaseFolded();
         for (const char* pattern : {"*ar*", "ar*", "*e", "?mile", "*?ar*", "stra*", "*ss*", "s*",
                                     "k*", "i*", "*n*", "e*", "ma?rchal", "??", "*"}) {
             QString expression;
