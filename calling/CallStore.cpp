@@ -51,6 +51,14 @@ bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
+// Where the next line starts after the line end at `end` (CR LF, LF or CR); the text's size when
+// `end` is there.
+qsizetype afterLineEnd(QByteArrayView text, qsizetype end) {
+    if (end >= text.size())
+        return text.size();
+    return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+}
+
 bool isRuleLine(QByteArrayView line) {
     return line.size() >= RuleLength &&
            std::all_of(line.begin(), line.begin() + RuleLength, [](char c) { return c == '*'; });
@@ -93,9 +101,7 @@ ReportScan scanReport(QByteArrayView text) {
         if (nextLf < start)
             nextLf = nextByte(data, start, size, '\n');
         const qsizetype end = std::min(nextCr, nextLf);
-        qsizetype next = end;
-        if (next < size)
-            next += (data[next] == '\r' && next + 1 < size && data[next + 1] == '\n') ? 2 : 1;
+        const qsizetype next = afterLineEnd(text, end);
         const QByteArrayView line(data + start, end - start);
         if (isRuleLine(line)) {
             afterRule = next;
@@ -131,10 +137,7 @@ QStringList blockLines(QByteArrayView text, qsizetype start) {
         while (end < text.size() && !isLineEnd(text[end]))
             ++end;
         lines << decodeReportText(text.sliced(start, end - start).toByteArray());
-        start = end;
-        if (start < text.size())
-            start +=
-                (text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n') ? 2 : 1;
+        start = afterLineEnd(text, end);
     }
     return lines;
 }
@@ -267,9 +270,7 @@ private:
         const auto end = std::find_if(bytes_.cbegin(), bytes_.cend(), isLineEnd);
         if (end == bytes_.cend())
             return false;
-        qsizetype start = end - bytes_.cbegin() + 1;
-        if (*end == '\r' && start < bytes_.size() && bytes_[start] == '\n')
-            ++start;
+        const qsizetype start = afterLineEnd(bytes_, end - bytes_.cbegin());
         base_ += start;
         bytes_.remove(0, start);
         return true;
@@ -515,28 +516,32 @@ ReportRepair repairCallReport(const QString& programFolder) {
     const QString path = storage::reportTextPath(programFolder);
     if (!QFileInfo::exists(path))
         return repair;
-    // A first look, without locks: most files need nothing, and one without numbered blocks
-    // never needs the call log.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        repair.error = platform::fileErrorReason(file);
-        return repair;
+    // A first look, without locks and read only: a file without numbered blocks (an older
+    // installation's) and without a block cut short needs nothing, and never the call log. Its
+    // text is let go before the locked reading, which reads the file again.
+    bool numbered = false;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            repair.error = platform::fileErrorReason(file);
+            return repair;
+        }
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            repair.error = platform::fileErrorReason(file);
+            return repair;
+        }
+        const ReportScan look = scanReport(bytes);
+        if (look.numbered.empty() && look.wholeEnd == bytes.size())
+            return repair;
+        numbered = !look.numbered.empty();
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        repair.error = platform::fileErrorReason(file);
-        return repair;
-    }
-    file.close();
-    const ReportScan look = scanReport(bytes);
-    if (look.numbered.empty() && look.wholeEnd == bytes.size())
-        return repair;
 
     try {
         std::shared_ptr<storage::Database> database;
         std::optional<storage::WriteTransaction> transaction;
         std::optional<storage::Recordset> comm;
-        if (!look.numbered.empty()) {
+        if (numbered) {
             // The call log's lock first, the file's second, as every writer of the pair.
             database = storage::Database::open(storage::callLogPath(programFolder));
             comm.emplace(database->openTable(common::commTable()));
