@@ -263,7 +263,7 @@ Menu::Menu(platform::Services& services, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &Menu::Timer1_Timer);
 
     std::vector<std::pair<QString, QString>> tips{{QStringLiteral("Toolbar1"), ToolbarTip}};
-    for (int button = 1; button <= 21; ++button) {
+    for (int button = 1; button <= int(ui::ToolButton::Selections); ++button) {
         if (!buttonKey(button).isEmpty())
             tips.emplace_back(QStringLiteral("Toolbar1_") + buttonKey(button), ToolbarTip);
     }
@@ -287,7 +287,7 @@ void Menu::buildToolbar() {
     Toolbar1->setIconSize(QSize(32, 32));
     Toolbar1->setFixedHeight(ui::toPixels(660));
     addToolBar(Qt::TopToolBarArea, Toolbar1);
-    for (int button = 1; button <= 21; ++button) {
+    for (int button = 1; button <= int(ui::ToolButton::Selections); ++button) {
         const QString key = buttonKey(button);
         if (key.isEmpty()) {
             Toolbar1->addSeparator();
@@ -388,7 +388,7 @@ QString Menu::buttonToolTip(int button) {
 }
 
 QToolButton* Menu::toolButton(int button) const {
-    return button >= 1 && button <= 21 ? buttons_[button] : nullptr;
+    return button >= 1 && button <= int(ui::ToolButton::Selections) ? buttons_[button] : nullptr;
 }
 
 void Menu::load() {
@@ -407,7 +407,7 @@ void Menu::load() {
 
     ui::setBackground(PanelTips, QColor(0xFF, 0xFF, 0xE0));
 
-    for (int button = 1; button <= 21; ++button) {
+    for (int button = 1; button <= int(ui::ToolButton::Selections); ++button) {
         if (toolButton(button))
             toolbar().setValue(ui::ToolButton(button), 0);
     }
