@@ -575,8 +575,7 @@ bool Menu::refuseDuringCall(const Refusal& refusal) {
         return false;
     Erreur& warning = erreurWindow();
     warning.setCaption(refusal.caption);
-    warning.Label2->setText(refusal.line2);
-    warning.Label3->setText(refusal.line3);
+    warning.setMessage(refusal.line2, refusal.line3);
     warning.exec();
     // Closed through its close box: unloaded, so that the next refusal loads it afresh.
     if (erreur_ && erreur_->closedByBox()) {
