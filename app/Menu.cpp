@@ -39,39 +39,78 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <array>
+
 namespace app {
 
 namespace {
 
-struct ButtonSpec {
-    const char* key; // nullptr for a separator
+// The toolbar, button by button: its place (its ui::ToolButton), its key (the end of its
+// objectName and the name of its picture), its tip and its command. The places between two
+// buttons hold separators, and the toolbar ends with its last button.
+struct ToolbarEntry {
+    ui::ToolButton button;
+    const char* key;
     const char* toolTip;
+    void (*command)(Menu& menu);
 };
 
-// The toolbar's buttons 1 to 21.
-const std::array<ButtonSpec, 21> ButtonSpecs{{
-    {"agenda", "Répertoire téléphonique"},
-    {"lancer", "Lancement de la communication"},
-    {"rapport", "Détails de la communication"},
-    {"contenu", "Contenu du Fichier-Rapport texte"},
-    {"apropos", "A propos du copyright"},
-    {"aide", "Aide du logiciel"},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {"quitter", "Quitte le programme"},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {"index", "Listing des index"},
-    {"numeros", "Listing des numéros"},
-    {"noms", "Listing des noms"},
-    {"dates", "Listing des dates"},
-    {"heures", "Listing des heures"},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {"selections", "Gestion des sélectiopns"},
-}};
+// A command of the main window as a toolbar button runs it, with its arguments.
+template <auto commande, auto... arguments> void run(Menu& menu) {
+    (menu.*commande)(arguments...);
+}
+
+using ui::ToolButton;
+using From = Menu::From;
+
+constexpr std::array ToolbarEntries{
+    ToolbarEntry{ToolButton::Agenda, "agenda", "Répertoire téléphonique",
+                 &run<&Menu::commandeAgenda>},
+    ToolbarEntry{ToolButton::Lancer, "lancer", "Lancement de la communication",
+                 &run<&Menu::commandeLancer, From::Toolbar>},
+    ToolbarEntry{ToolButton::Rapport, "rapport", "Détails de la communication",
+                 &run<&Menu::commandeRapport, From::Toolbar>},
+    ToolbarEntry{ToolButton::Contenu, "contenu", "Contenu du Fichier-Rapport texte",
+                 &run<&Menu::commandeContenu, From::Toolbar>},
+    ToolbarEntry{ToolButton::Apropos, "apropos", "A propos du copyright",
+                 &run<&Menu::commandeApropos>},
+    ToolbarEntry{ToolButton::Aide, "aide", "Aide du logiciel", &run<&Menu::commandeSommaire>},
+    ToolbarEntry{ToolButton::Quitter, "quitter", "Quitte le programme",
+                 &run<&Menu::commandeQuitter>},
+    ToolbarEntry{ToolButton::Index, "index", "Listing des index",
+                 &run<&Menu::commandeListing, ToolButton::Index>},
+    ToolbarEntry{ToolButton::Numeros, "numeros", "Listing des numéros",
+                 &run<&Menu::commandeListing, ToolButton::Numeros>},
+    ToolbarEntry{ToolButton::Noms, "noms", "Listing des noms",
+                 &run<&Menu::commandeListing, ToolButton::Noms>},
+    ToolbarEntry{ToolButton::Dates, "dates", "Listing des dates",
+                 &run<&Menu::commandeListing, ToolButton::Dates>},
+    ToolbarEntry{ToolButton::Heures, "heures", "Listing des heures",
+                 &run<&Menu::commandeListing, ToolButton::Heures>},
+    ToolbarEntry{ToolButton::Selections, "selections", "Gestion des sélectiopns",
+                 &run<&Menu::commandeSelections>},
+};
+
+constexpr bool inToolbarOrder() {
+    for (std::size_t entry = 1; entry < ToolbarEntries.size(); ++entry) {
+        if (ToolbarEntries[entry - 1].button >= ToolbarEntries[entry].button)
+            return false;
+    }
+    return ToolbarEntries.front().button >= ToolButton(1);
+}
+static_assert(inToolbarOrder(), "the toolbar's buttons are listed by their places");
+
+// The toolbar's places, separators included: 1 to the last button's.
+constexpr int ToolbarPlaces = int(ToolbarEntries.back().button);
+
+// The button at a place of the toolbar; nullptr for a separator or outside the toolbar.
+const ToolbarEntry* entryAt(int place) {
+    for (const ToolbarEntry& entry : ToolbarEntries) {
+        if (int(entry.button) == place)
+            return &entry;
+    }
+    return nullptr;
+}
 
 const QString ToolbarTip = QStringLiteral("Affiche les options de Calvora.");
 
@@ -263,10 +302,8 @@ Menu::Menu(platform::Services& services, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &Menu::Timer1_Timer);
 
     std::vector<std::pair<QString, QString>> tips{{QStringLiteral("Toolbar1"), ToolbarTip}};
-    for (int button = 1; button <= int(ui::ToolButton::Selections); ++button) {
-        if (!buttonKey(button).isEmpty())
-            tips.emplace_back(QStringLiteral("Toolbar1_") + buttonKey(button), ToolbarTip);
-    }
+    for (const ToolbarEntry& entry : ToolbarEntries)
+        tips.emplace_back(QStringLiteral("Toolbar1_") + QLatin1String(entry.key), ToolbarTip);
     new ui::TipsFilter(this, tips, {MDIClient->viewport(), PanelTips},
                        [this](const QString& tip) { setTip(tip); });
     new ChildAccessKeys(this, MDIClient);
@@ -287,24 +324,25 @@ void Menu::buildToolbar() {
     Toolbar1->setIconSize(QSize(32, 32));
     Toolbar1->setFixedHeight(ui::toPixels(660));
     addToolBar(Qt::TopToolBarArea, Toolbar1);
-    for (int button = 1; button <= int(ui::ToolButton::Selections); ++button) {
-        const QString key = buttonKey(button);
-        if (key.isEmpty()) {
+    for (int place = 1; place <= ToolbarPlaces; ++place) {
+        const ToolbarEntry* entry = entryAt(place);
+        if (!entry) {
             Toolbar1->addSeparator();
             continue;
         }
+        const QString key = QLatin1String(entry->key);
         auto* tool = new ToolbarButton(Toolbar1);
         tool->setObjectName(QStringLiteral("Toolbar1_") + key);
         tool->setCheckable(true);
         tool->setAutoRaise(true);
-        tool->setToolTip(buttonToolTip(button));
+        tool->setToolTip(QString::fromUtf8(entry->toolTip));
         tool->setIcon(toolbarIcon(key));
         tool->setIconSize(QSize(32, 32));
-        // Small enough that the 21 buttons fit the window's width.
+        // Small enough that the whole toolbar fits the window's width.
         tool->setFixedSize(38, 38);
-        connect(tool, &QToolButton::clicked, this, [this, key] { Toolbar1_ButtonClick(key); });
+        connect(tool, &QToolButton::clicked, this, [this, entry] { entry->command(*this); });
         Toolbar1->addWidget(tool);
-        buttons_[button] = tool;
+        buttons_.insert(place, tool);
     }
 }
 
@@ -375,20 +413,13 @@ void Menu::buildMenus() {
     connect(mnuApropos, &QAction::triggered, this, &Menu::commandeApropos);
 }
 
-QString Menu::buttonKey(int button) {
-    if (button < 1 || button > 21 || !ButtonSpecs[button - 1].key)
-        return QString();
-    return QString::fromUtf8(ButtonSpecs[button - 1].key);
+QString Menu::buttonKey(int place) {
+    const ToolbarEntry* entry = entryAt(place);
+    return entry ? QLatin1String(entry->key) : QString();
 }
 
-QString Menu::buttonToolTip(int button) {
-    if (button < 1 || button > 21 || !ButtonSpecs[button - 1].toolTip)
-        return QString();
-    return QString::fromUtf8(ButtonSpecs[button - 1].toolTip);
-}
-
-QToolButton* Menu::toolButton(int button) const {
-    return button >= 1 && button <= int(ui::ToolButton::Selections) ? buttons_[button] : nullptr;
+QToolButton* Menu::toolButton(int place) const {
+    return buttons_.value(place);
 }
 
 void Menu::load() {
@@ -407,10 +438,8 @@ void Menu::load() {
 
     ui::setBackground(PanelTips, QColor(0xFF, 0xFF, 0xE0));
 
-    for (int button = 1; button <= int(ui::ToolButton::Selections); ++button) {
-        if (toolButton(button))
-            toolbar().setValue(ui::ToolButton(button), 0);
-    }
+    for (const ToolbarEntry& entry : ToolbarEntries)
+        toolbar().setValue(entry.button, 0);
     toolbar().setValue(ui::ToolButton::Agenda, 1);
     toolbar().setValue(ui::ToolButton::Lancer, 1);
 
@@ -530,35 +559,6 @@ void Menu::discardChild(QWidget* child) {
 }
 
 // --- Commands ---
-
-void Menu::Toolbar1_ButtonClick(const QString& key) {
-    if (key == QLatin1String("agenda"))
-        commandeAgenda();
-    else if (key == QLatin1String("lancer"))
-        commandeLancer(From::Toolbar);
-    else if (key == QLatin1String("rapport"))
-        commandeRapport(From::Toolbar);
-    else if (key == QLatin1String("contenu"))
-        commandeContenu(From::Toolbar);
-    else if (key == QLatin1String("apropos"))
-        commandeApropos();
-    else if (key == QLatin1String("aide"))
-        commandeSommaire();
-    else if (key == QLatin1String("quitter"))
-        commandeQuitter();
-    else if (key == QLatin1String("index"))
-        commandeListing(ui::ToolButton::Index);
-    else if (key == QLatin1String("numeros"))
-        commandeListing(ui::ToolButton::Numeros);
-    else if (key == QLatin1String("noms"))
-        commandeListing(ui::ToolButton::Noms);
-    else if (key == QLatin1String("dates"))
-        commandeListing(ui::ToolButton::Dates);
-    else if (key == QLatin1String("heures"))
-        commandeListing(ui::ToolButton::Heures);
-    else if (key == QLatin1String("selections"))
-        commandeSelections();
-}
 
 Erreur* Menu::erreur() const {
     return erreur_.data();
