@@ -265,7 +265,6 @@ Menu::Menu(platform::Services& services, QWidget* parent)
     : QMainWindow(parent)
     , services_(services)
     , callSession_(services.programFolder) {
-    share(callSession_);
     calling::reopenDirectoryAtStop(*this, callSession_);
     setObjectName(QStringLiteral("Menu"));
     // The clock writes the caption: it stays empty until the first tick.
@@ -447,7 +446,7 @@ void Menu::load() {
 
     // The directory window comes up inside the main window, which shows with it.
     show();
-    showChild(&open<calling::Agenda>());
+    showChild(&open<calling::Agenda>(callSession_));
 }
 
 void Menu::RetirerFermeture() {
@@ -588,12 +587,12 @@ bool Menu::refuseDuringCall(const Refusal& refusal) {
 void Menu::commandeAgenda() {
     toolbar().setValue(ui::ToolButton::Agenda, 1);
     toolbar().setValue(ui::ToolButton::Lancer, 1);
-    showChild(&open<calling::Agenda>());
+    showChild(&open<calling::Agenda>(callSession_));
 }
 
 void Menu::commandeLancer(From from) {
     toolbar().setValue(ui::ToolButton::Lancer, 1);
-    calling::Calvora& counter = open<calling::Calvora>();
+    calling::Calvora& counter = open<calling::Calvora>(callSession_);
     if (from == From::Toolbar)
         callSession_.offerStop(callSession_.correspondentComplete());
     else
@@ -605,7 +604,7 @@ void Menu::commandeRapport(From from) {
     toolbar().setValue(ui::ToolButton::Rapport, 1);
     if (refuseDuringCall(RefusRapport))
         return;
-    calling::Calvora& counter = open<calling::Calvora>();
+    calling::Calvora& counter = open<calling::Calvora>(callSession_);
     if (from == From::Menu)
         showChild(&counter);
     counter.bringForward(calling::Calvora::Panel::Rapport);
@@ -615,7 +614,7 @@ void Menu::commandeContenu(From from) {
     toolbar().setValue(ui::ToolButton::Contenu, 1);
     if (refuseDuringCall(RefusContenu))
         return;
-    calling::Calvora& counter = open<calling::Calvora>();
+    calling::Calvora& counter = open<calling::Calvora>(callSession_);
     if (counter.afficherFichierRapport(from == From::Menu) != calling::ReportFileItems::Missing)
         return;
     services_.prompter->message(
@@ -630,7 +629,7 @@ void Menu::commandeContenu(From from) {
         platform::Buttons::Ok, platform::Icon::Exclamation,
         QStringLiteral("Erreur de lecture !..."));
     toolbar().setValue(ui::ToolButton::Agenda, 1);
-    showChild(&open<calling::Agenda>());
+    showChild(&open<calling::Agenda>(callSession_));
 }
 
 void Menu::commandeApropos() {

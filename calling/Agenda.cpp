@@ -74,10 +74,10 @@ protected:
 
 } // namespace
 
-Agenda::Agenda(ui::MainFrame& frame, QWidget* parent)
+Agenda::Agenda(ui::MainFrame& frame, CallSession& session, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
-    , session_(frame.shared<CallSession>())
+    , session_(session)
     , directory_(storage::directoryPath(frame.services().programFolder)) {
     setObjectName(QStringLiteral("Agenda"));
     buildControls();
@@ -88,7 +88,7 @@ Agenda::Agenda(ui::MainFrame& frame, QWidget* parent)
 
 void reopenDirectoryAtStop(ui::MainFrame& frame, CallSession& session) {
     QObject::connect(&session, &CallSession::callEnded, &session,
-                     [&frame] { frame.open<Agenda>(); });
+                     [&frame, &session] { frame.open<Agenda>(session); });
 }
 
 Agenda::~Agenda() = default;
@@ -325,7 +325,7 @@ void Agenda::load() {
     TimerFlash->start();
 
     // Opens the counter window beneath this one when it is closed, and withdraws its stop.
-    frame_.open<Calvora>();
+    frame_.open<Calvora>(session_);
     session_.offerStop(false);
 }
 
@@ -534,7 +534,7 @@ void Agenda::Composer() {
     if (outcome != DialOutcome::Answered)
         return;
     // The counter, opened when closed, takes the call from the correspondent shown.
-    frame_.open<Calvora>();
+    frame_.open<Calvora>(session_);
     session_.handOver(common::Agenda{number, Text1->text()}, frame_.services().clock->now().time());
 }
 

@@ -28,7 +28,7 @@ namespace calling {
 class Agenda : public ui::ChildWindow {
     Q_OBJECT
 public:
-    explicit Agenda(ui::MainFrame& frame, QWidget* parent = nullptr);
+    Agenda(ui::MainFrame& frame, CallSession& session, QWidget* parent = nullptr);
     ~Agenda() override;
 
     // Runs the window's load (database, list, current record, the counter's stop withdrawn).

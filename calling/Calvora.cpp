@@ -95,10 +95,10 @@ private:
     ReportItems items_;
 };
 
-Calvora::Calvora(ui::MainFrame& frame, QWidget* parent)
+Calvora::Calvora(ui::MainFrame& frame, CallSession& session, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
-    , session_(frame.shared<CallSession>()) {
+    , session_(session) {
     setObjectName(QStringLiteral("Calvora"));
     setWindowTitle(QStringLiteral("Compteur de Téléphone"));
     build();
@@ -484,7 +484,7 @@ void Calvora::onImprime() {
     frame_.hideChild(this);
     frame_.toolbar().setValue(ui::ToolButton::Agenda, 1);
     releaseButtons();
-    frame_.showChild(&frame_.open<Agenda>());
+    frame_.showChild(&frame_.open<Agenda>(session_));
 }
 
 ReportFileItems::Status Calvora::afficherFichierRapport(bool remettreCompteur) {

@@ -61,7 +61,7 @@ struct Window {
     explicit Window(const QList<Correspondent>& correspondents = Three, bool withDirectory = true)
         : folder(correspondents, withDirectory)
         , frame(folder.path())
-        , agenda(frame.open<calling::Agenda>()) {}
+        , agenda(frame.open<calling::Agenda>(frame.session)) {}
 
     testing::ScriptedPrompter& prompter() { return *frame.test.prompter; }
     QPushButton* button(const QString& name) { return agenda.findChild<QPushButton*>(name); }
@@ -362,7 +362,7 @@ void DirectoryWindow::loadDisablesCounterStop() {
     Window w;
     QCOMPARE(w.frame.loads<calling::Calvora>(), 1);
     QVERIFY(w.frame.isOpen<calling::Calvora>());
-    QVERIFY(!w.frame.open<calling::Calvora>().cmdStop->isEnabled());
+    QVERIFY(!w.frame.open<calling::Calvora>(w.frame.session).cmdStop->isEnabled());
 }
 
 // Buttons in the window's order: Ajouter, Enregistrer, Supprimer, Modifier, Annuler, MAJ,
@@ -918,7 +918,7 @@ void DirectoryWindow::closeReleasesButtonOne() {
     QVERIFY(!w.frame.isOpen<calling::Agenda>());
     QCOMPARE(w.frame.toolbar().value(ui::ToolButton::Agenda), 0);
     // Opening it again runs the load afresh.
-    calling::Agenda& again = w.frame.open<calling::Agenda>();
+    calling::Agenda& again = w.frame.open<calling::Agenda>(w.frame.session);
     QCOMPARE(w.frame.loads<calling::Agenda>(), 2);
     QCOMPARE(again.Text1->text(), QStringLiteral("Bernard"));
 }
