@@ -300,9 +300,9 @@ Menu::Menu(platform::Services& services, QWidget* parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &Menu::Timer1_Timer);
 
-    std::vector<std::pair<QString, QString>> tips{{QStringLiteral("Toolbar1"), ToolbarTip}};
+    std::vector<ui::Tip> tips{{Toolbar1, ToolbarTip}};
     for (const ToolbarEntry& entry : ToolbarEntries)
-        tips.emplace_back(QStringLiteral("Toolbar1_") + QLatin1String(entry.key), ToolbarTip);
+        tips.emplace_back(toolButton(int(entry.button)), ToolbarTip);
     new ui::TipsFilter(this, tips, {MDIClient->viewport(), PanelTips},
                        [this](const QString& tip) { setTip(tip); });
     new ChildAccessKeys(this, MDIClient);

@@ -71,15 +71,13 @@ QStringList boxTexts(const common::Comm& call) {
 }
 
 const std::array<SearchKind, 3> Searches{{
-    {"cmdNoms", QStringLiteral("Rechercher par &Nom"),
-     QStringLiteral("Tapez une partie du NOM recherché"), commFieldName(CommField::Noms), &nameLine,
-     &foundLineOfRead<&nameLine>},
-    {"cmdNum", QStringLiteral("Rechercher par Numér&o"),
+    {QStringLiteral("Rechercher par &Nom"), QStringLiteral("Tapez une partie du NOM recherché"),
+     commFieldName(CommField::Noms), &nameLine, &foundLineOfRead<&nameLine>},
+    {QStringLiteral("Rechercher par Numér&o"),
      QStringLiteral("Tapez une partie du NUMERO recherché"), commFieldName(CommField::Num),
      &numberLine, &foundLineOfRead<&numberLine>},
-    {"cmdDates", QStringLiteral("Rechercher par D&ate"),
-     QStringLiteral("Tapez une partie de DATE recherchée"), commFieldName(CommField::Dates),
-     &dateLine, &foundLineOfRead<&dateLine>},
+    {QStringLiteral("Rechercher par D&ate"), QStringLiteral("Tapez une partie de DATE recherchée"),
+     commFieldName(CommField::Dates), &dateLine, &foundLineOfRead<&dateLine>},
 }};
 
 QString SelectionLog::failure(const storage::EngineError& error) const {

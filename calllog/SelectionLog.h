@@ -22,7 +22,6 @@ QStringList boxTexts(const common::Comm& call);
 
 // One of the three searches: the field it matches and the line it lists for each call found.
 struct SearchKind {
-    const char* button; // the button's objectName
     QString caption;
     QString promptLine; // the first line of the input box's prompt
     QString field;
