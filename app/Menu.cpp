@@ -1,6 +1,3 @@
-// Over 600 lines: the main window builds a 21-button toolbar and four menus, and holds the
-// thirteen commands they share; each piece is short and they read best side by side.
-
 #include "app/Menu.h"
 
 #include "app/Apropos.h"
@@ -430,8 +427,6 @@ void Menu::load() {
         if (comItems[index]->isChecked())
             port_ = index + 1;
     }
-
-    // Message lines are joined with common::SautLigne, a constant.
 
     ui::setOuterSizeCentred(this, ui::twipsSize(8740, 8100), false);
 

@@ -1,6 +1,3 @@
-// Over 600 lines: the window lays out and names its thirty-odd controls, then wires the
-// handlers of its fourteen commands to the Directory object; its logic lives in Directory.
-
 #include "calling/Agenda.h"
 
 #include "calling/Calvora.h"

@@ -272,6 +272,9 @@ void GroupReport::Imprimer() {
         try {
             Text1->setText(QString::number(comm_.recordCount()));
         } catch (const storage::EngineError&) {
+            // The print has just read the same file whole, so only a passing failure comes
+            // here; the box then stays empty rather than show a wrong count, and the report,
+            // already written and shown, does not depend on it.
         }
     }
     Text2->setText(QString::number(callsInReport(lines_.count())));
