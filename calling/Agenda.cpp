@@ -324,7 +324,7 @@ void Agenda::AfficherEnregistrement() {
         Text1->setText(record->Noms);
         Text2->setText(record->Num);
         showCount();
-        AncienNom = Text1->text();
+        ancienNom_ = Text1->text();
     }
     if (Text1->text().isEmpty() || Text2->text().isEmpty())
         frame_.services().prompter->message(
@@ -390,7 +390,7 @@ void Agenda::Precedent() {
 // ---- Editing --------------------------------------------------------------------------------
 
 void Agenda::Ajouter() {
-    Ajout = true;
+    editMode_ = EditMode::Adding;
     cmdEnregistrer->setEnabled(false);
     Text10->hide();
     setBoxesLocked(false);
@@ -411,6 +411,7 @@ void Agenda::Modifier() {
         Ajouter();
         return;
     }
+    editMode_ = EditMode::Modifying;
     InverserBoutons();
     cmdComposer->setEnabled(false);
 }
@@ -421,19 +422,20 @@ void Agenda::Enregistrer() {
     const common::Agenda record{Text2->text(), Text1->text()};
     // An addition becomes the current record: a following change reaches the correspondent the
     // boxes show, not the one shown before the addition.
-    const DirectoryError error = Ajout ? directory_.add(record) : directory_.modify(record);
+    const bool adding = editMode_ == EditMode::Adding;
+    const DirectoryError error = adding ? directory_.add(record) : directory_.modify(record);
     if (error) {
         frame_.services().prompter->message(error->message());
         AfficherEnregistrement();
     } else {
-        if (Ajout)
+        if (adding)
             lines_->linesAppended();
         else
             lines_->lineRenamed(directory_.currentLine());
         showCount();
-        AncienNom = Text1->text();
+        ancienNom_ = Text1->text();
     }
-    Ajout = false;
+    editMode_ = EditMode::Browsing;
     InverserBoutons();
     cmdComposer->setEnabled(true);
     cmdAnnuler->setEnabled(false);
@@ -442,11 +444,11 @@ void Agenda::Enregistrer() {
 void Agenda::Annuler() {
     setBoxesLocked(true);
     setBoxesColour(Qt::white);
-    if (Ajout) {
+    if (editMode_ == EditMode::Adding) {
         // An empty directory has no last record: the boxes keep what they show.
         static_cast<void>(directory_.last());
-        Ajout = false;
     }
+    editMode_ = EditMode::Browsing;
     AfficherEnregistrement();
     InverserBoutons();
     cmdEnregistrer->setEnabled(false);

@@ -354,7 +354,7 @@ void DirectoryWindow::loadShowsFirstRecordAndList() {
     QVERIFY(!w.agenda.Text3->text().isEmpty());
     QCOMPARE(w.agenda.Text3->text(), QStringLiteral("3"));
     QVERIFY(w.agenda.Text10->isHidden());
-    QCOMPARE(w.agenda.AncienNom, QStringLiteral("Bernard"));
+    QCOMPARE(w.agenda.ancienNom(), QStringLiteral("Bernard"));
     QVERIFY(w.frame.test.prompter->messages.isEmpty());
 }
 
@@ -433,7 +433,10 @@ void DirectoryWindow::states() {
                          !actions.contains(QStringLiteral("Annuler")));
     QCOMPARE(w.agenda.Text1->palette().color(QPalette::Base),
              adding ? QColor(255, 255, 0) : QColor(Qt::white));
-    QCOMPARE(w.agenda.Ajout, adding);
+    using Mode = calling::Agenda::EditMode;
+    QCOMPARE(w.agenda.editMode(), adding   ? Mode::Adding
+                                  : locked ? Mode::Browsing
+                                           : Mode::Modifying);
 }
 
 void DirectoryWindow::emptyDirectory() {
@@ -546,7 +549,7 @@ void DirectoryWindow::navigationStaysAtEnds() {
     for (const QString& button : buttons)
         w.click(button);
     QCOMPARE(w.agenda.Text1->text(), name);
-    QCOMPARE(w.agenda.AncienNom, name);
+    QCOMPARE(w.agenda.ancienNom(), name);
     QVERIFY(w.prompter().messages.isEmpty());
 }
 
@@ -818,7 +821,7 @@ void DirectoryWindow::duplicateNumberWritesNothing() {
     QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
     QCOMPARE(w.enabled(), QStringLiteral("10110111111111"));
     QVERIFY(w.locked());
-    QVERIFY(!w.agenda.Ajout);
+    QCOMPARE(w.agenda.editMode(), calling::Agenda::EditMode::Browsing);
 }
 
 void DirectoryWindow::addCancelModifySaveChangesShownRecord() {
