@@ -85,7 +85,8 @@ public:
     void commandeSelections();
     void choisirPort(int port);
 
-    // The call in progress, which this window owns and hands to the child windows.
+    // The call in progress, which this window owns and gives to the directory and counter
+    // windows as it opens them.
     calling::CallSession& callSession() { return callSession_; }
 
     // The warning window while it is loaded, else nullptr.
