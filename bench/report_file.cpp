@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
     }
 
     bench::BenchFrame frame(platform::makeRealServices(folder));
-    QWidget& counter = frame.open<calling::Calvora>();
+    QWidget& counter = frame.open<calling::Calvora>(frame.session);
     frame.host.show();
     QApplication::processEvents();
     auto* list = counter.findChild<QAbstractItemView*>(QStringLiteral("List1"));

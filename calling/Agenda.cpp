@@ -1,6 +1,3 @@
-// Over 600 lines: the window lays out and names its thirty-odd controls, then wires the
-// handlers of its fourteen commands to the Directory object; its logic lives in Directory.
-
 #include "calling/Agenda.h"
 
 #include "calling/Calvora.h"
@@ -74,10 +71,10 @@ protected:
 
 } // namespace
 
-Agenda::Agenda(ui::MainFrame& frame, QWidget* parent)
+Agenda::Agenda(ui::MainFrame& frame, CallSession& session, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
-    , session_(frame.shared<CallSession>())
+    , session_(session)
     , directory_(storage::directoryPath(frame.services().programFolder)) {
     setObjectName(QStringLiteral("Agenda"));
     buildControls();
@@ -88,7 +85,7 @@ Agenda::Agenda(ui::MainFrame& frame, QWidget* parent)
 
 void reopenDirectoryAtStop(ui::MainFrame& frame, CallSession& session) {
     QObject::connect(&session, &CallSession::callEnded, &session,
-                     [&frame] { frame.open<Agenda>(); });
+                     [&frame, &session] { frame.open<Agenda>(session); });
 }
 
 Agenda::~Agenda() = default;
@@ -232,41 +229,32 @@ void Agenda::buildControls() {
     new ui::TipsFilter(
         this,
         {
-            {QStringLiteral("List1"),
-             QStringLiteral("Liste de tous les correspondants enregistrés.")},
-            {QStringLiteral("Text1"),
-             QStringLiteral("Affiche le nom du correspondant sélectionné dans la liste.")},
-            {QStringLiteral("Text2"),
+            {List1, QStringLiteral("Liste de tous les correspondants enregistrés.")},
+            {Text1, QStringLiteral("Affiche le nom du correspondant sélectionné dans la liste.")},
+            {Text2,
              QStringLiteral("Affiche le numéro du correspondant sélectionné dans la liste.")},
-            {QStringLiteral("Text3"),
-             QStringLiteral("Nombre d'enregistrements de la base de données.")},
-            {QStringLiteral("cmdAjouter"),
+            {Text3, QStringLiteral("Nombre d'enregistrements de la base de données.")},
+            {cmdAjouter,
              QStringLiteral("Ajoute un nouveau correspondant dans le répertoire téléphonique.")},
-            {QStringLiteral("cmdEnregistrer"),
+            {cmdEnregistrer,
              QStringLiteral(
                  "Enregistre dans Agenda.mdb l'ajout ou la modification d'un enregistrement.")},
-            {QStringLiteral("cmdSupprimer"),
+            {cmdSupprimer,
              QStringLiteral("Détruit définivement de Agenda.mdb l'enregistrement sélectionné.")},
-            {QStringLiteral("cmdModifier"),
-             QStringLiteral("Modifie l'orthographe du nom ou/et du numéro.")},
-            {QStringLiteral("cmdAnnuler"),
-             QStringLiteral("Annule ou l'ajout, ou la modification en cours.")},
-            {QStringLiteral("CmdMAJ"), QStringLiteral("Rafraîchit la liste des correspondants.")},
-            {QStringLiteral("cmdComposer"),
+            {cmdModifier, QStringLiteral("Modifie l'orthographe du nom ou/et du numéro.")},
+            {cmdAnnuler, QStringLiteral("Annule ou l'ajout, ou la modification en cours.")},
+            {CmdMAJ, QStringLiteral("Rafraîchit la liste des correspondants.")},
+            {cmdComposer,
              QStringLiteral("Compose le numéro de téléphone du correspondant sélectionné.")},
-            {QStringLiteral("cmdAide"), QStringLiteral("Affiche l'aide de la rubrique.")},
-            {QStringLiteral("BtnPremier"),
-             QStringLiteral("Va au premier enregistrement de la base de données.")},
-            {QStringLiteral("BtnPrecedent"),
-             QStringLiteral("Recule d'un enregistrement dans la base de données.")},
-            {QStringLiteral("BtnSuivant"),
-             QStringLiteral("Avance d'un enregistrement dans la base de données.")},
-            {QStringLiteral("BtnDernier"),
-             QStringLiteral("Va au dernier enregistrement de la base de données.")},
-            {QStringLiteral("cmdImprimer"),
+            {cmdAide, QStringLiteral("Affiche l'aide de la rubrique.")},
+            {BtnPremier, QStringLiteral("Va au premier enregistrement de la base de données.")},
+            {BtnPrecedent, QStringLiteral("Recule d'un enregistrement dans la base de données.")},
+            {BtnSuivant, QStringLiteral("Avance d'un enregistrement dans la base de données.")},
+            {BtnDernier, QStringLiteral("Va au dernier enregistrement de la base de données.")},
+            {cmdImprimer,
              QStringLiteral(
                  "Imprime dans un fichier la liste complète du répertoire téléphonique.")},
-            {QStringLiteral("cmdFermer"), QStringLiteral("Ferme cette fenêtre.")},
+            {cmdFermer, QStringLiteral("Ferme cette fenêtre.")},
         },
         {this}, [this](const QString& tip) { frame_.setTip(tip); });
 }
@@ -325,7 +313,7 @@ void Agenda::load() {
     TimerFlash->start();
 
     // Opens the counter window beneath this one when it is closed, and withdraws its stop.
-    frame_.open<Calvora>();
+    frame_.open<Calvora>(session_);
     session_.offerStop(false);
 }
 
@@ -336,7 +324,7 @@ void Agenda::AfficherEnregistrement() {
         Text1->setText(record->Noms);
         Text2->setText(record->Num);
         showCount();
-        AncienNom = Text1->text();
+        ancienNom_ = Text1->text();
     }
     if (Text1->text().isEmpty() || Text2->text().isEmpty())
         frame_.services().prompter->message(
@@ -402,7 +390,7 @@ void Agenda::Precedent() {
 // ---- Editing --------------------------------------------------------------------------------
 
 void Agenda::Ajouter() {
-    Ajout = true;
+    editMode_ = EditMode::Adding;
     cmdEnregistrer->setEnabled(false);
     Text10->hide();
     setBoxesLocked(false);
@@ -423,6 +411,7 @@ void Agenda::Modifier() {
         Ajouter();
         return;
     }
+    editMode_ = EditMode::Modifying;
     InverserBoutons();
     cmdComposer->setEnabled(false);
 }
@@ -433,19 +422,20 @@ void Agenda::Enregistrer() {
     const common::Agenda record{Text2->text(), Text1->text()};
     // An addition becomes the current record: a following change reaches the correspondent the
     // boxes show, not the one shown before the addition.
-    const DirectoryError error = Ajout ? directory_.add(record) : directory_.modify(record);
+    const bool adding = editMode_ == EditMode::Adding;
+    const DirectoryError error = adding ? directory_.add(record) : directory_.modify(record);
     if (error) {
         frame_.services().prompter->message(error->message());
         AfficherEnregistrement();
     } else {
-        if (Ajout)
+        if (adding)
             lines_->linesAppended();
         else
             lines_->lineRenamed(directory_.currentLine());
         showCount();
-        AncienNom = Text1->text();
+        ancienNom_ = Text1->text();
     }
-    Ajout = false;
+    editMode_ = EditMode::Browsing;
     InverserBoutons();
     cmdComposer->setEnabled(true);
     cmdAnnuler->setEnabled(false);
@@ -454,11 +444,11 @@ void Agenda::Enregistrer() {
 void Agenda::Annuler() {
     setBoxesLocked(true);
     setBoxesColour(Qt::white);
-    if (Ajout) {
+    if (editMode_ == EditMode::Adding) {
         // An empty directory has no last record: the boxes keep what they show.
         static_cast<void>(directory_.last());
-        Ajout = false;
     }
+    editMode_ = EditMode::Browsing;
     AfficherEnregistrement();
     InverserBoutons();
     cmdEnregistrer->setEnabled(false);
@@ -534,7 +524,7 @@ void Agenda::Composer() {
     if (outcome != DialOutcome::Answered)
         return;
     // The counter, opened when closed, takes the call from the correspondent shown.
-    frame_.open<Calvora>();
+    frame_.open<Calvora>(session_);
     session_.handOver(common::Agenda{number, Text1->text()}, frame_.services().clock->now().time());
 }
 

@@ -190,9 +190,9 @@ void ListingData::load(const QString& callLogPath) {
         }
         set.close();
         // The handle kept for the selections is a fresh one, opened before the loading one goes
-        // (so that the file is never left without a handle): the pages that the scan of the
-        // whole log mapped and cached go with the loading handle instead of staying as long as
-        // the window.
+        // (so that the file is never left without a handle): the page cache that the scan of the
+        // whole log filled goes with the loading handle instead of staying as long as the
+        // window.
         database_ = storage::Database::open(callLogPath);
     } catch (const storage::EngineError&) {
         lines_.clear();

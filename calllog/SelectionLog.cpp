@@ -49,9 +49,13 @@ QString foundLineOfRead(const storage::OpeningRead& read, int position) {
     return line(common::commFromRead(read, position, LastFoundField));
 }
 
-template <typename Move> void ignoringErrors(Move move) {
+// RsSelection is a dynaset: its opening fetched every key, so a move or a pending value reads
+// and writes nothing of the file. What such a step can throw is only "no current record" (an
+// empty set, or nothing to edit) or "closed" (a log that could not be opened, which open() has
+// already told): the window shows either as it is, with no message.
+template <typename Step> void ignoringErrors(Step step) {
     try {
-        move();
+        step();
     } catch (const storage::EngineError&) {
     }
 }
@@ -71,15 +75,13 @@ QStringList boxTexts(const common::Comm& call) {
 }
 
 const std::array<SearchKind, 3> Searches{{
-    {"cmdNoms", QStringLiteral("Rechercher par &Nom"),
-     QStringLiteral("Tapez une partie du NOM recherché"), commFieldName(CommField::Noms), &nameLine,
-     &foundLineOfRead<&nameLine>},
-    {"cmdNum", QStringLiteral("Rechercher par Numér&o"),
+    {QStringLiteral("Rechercher par &Nom"), QStringLiteral("Tapez une partie du NOM recherché"),
+     commFieldName(CommField::Noms), &nameLine, &foundLineOfRead<&nameLine>},
+    {QStringLiteral("Rechercher par Numér&o"),
      QStringLiteral("Tapez une partie du NUMERO recherché"), commFieldName(CommField::Num),
      &numberLine, &foundLineOfRead<&numberLine>},
-    {"cmdDates", QStringLiteral("Rechercher par D&ate"),
-     QStringLiteral("Tapez une partie de DATE recherchée"), commFieldName(CommField::Dates),
-     &dateLine, &foundLineOfRead<&dateLine>},
+    {QStringLiteral("Rechercher par D&ate"), QStringLiteral("Tapez une partie de DATE recherchée"),
+     commFieldName(CommField::Dates), &dateLine, &foundLineOfRead<&dateLine>},
 }};
 
 QString SelectionLog::failure(const storage::EngineError& error) const {
@@ -109,11 +111,9 @@ void SelectionLog::close() {
 }
 
 int SelectionLog::count() const {
-    try {
-        return RsSelection.isOpen() ? RsSelection.recordCount() : 0;
-    } catch (const storage::EngineError&) {
-        return 0;
-    }
+    // A dynaset's count is the number of keys its opening fetched: it reads nothing and cannot
+    // fail once the set is open.
+    return RsSelection.isOpen() ? RsSelection.recordCount() : 0;
 }
 
 int SelectionLog::fillLines(CallLines& lines, QString& error) {
@@ -194,7 +194,8 @@ void SelectionLog::previous() {
 }
 
 std::optional<QString> SelectionLog::save(const QString& num, const QString& noms) {
-    // A failed start of the change shows itself in the update, which is the error reported.
+    // A failed start of the change (no current call) shows itself in the update, which is the
+    // error reported; so do values refused for want of a started change.
     ignoringErrors([this] { RsSelection.edit(); });
     ignoringErrors([&] {
         RsSelection.setField(commFieldName(CommField::Num), num);

@@ -22,7 +22,6 @@ QStringList boxTexts(const common::Comm& call);
 
 // One of the three searches: the field it matches and the line it lists for each call found.
 struct SearchKind {
-    const char* button; // the button's objectName
     QString caption;
     QString promptLine; // the first line of the input box's prompt
     QString field;
@@ -45,8 +44,8 @@ struct SearchOutcome {
 enum class LineRead { Found, Gone, Failed };
 
 // The selection window's hold on the call log: its own handle, the navigation set RsSelection
-// (every call by number, Idx and name) and the search set RsComm. Engine errors of the moves,
-// the edit and the deletion are swallowed where the window ignores them.
+// (every call by number, Idx and name) and the search set RsComm. Opening, reading, storing and
+// deleting tell their failures; the moves, which read nothing from the file, have none to tell.
 class SelectionLog {
 public:
     // Opens the handle and RsSelection on its first record. Returns "" or a French message
@@ -69,7 +68,8 @@ public:
     // RsSelection's current call, as far as it can be read: nothing when there is none.
     std::optional<common::Comm> current() const;
 
-    // Moves of RsSelection; a move past an end comes back to that end; errors are ignored.
+    // Moves of RsSelection; a move past an end comes back to that end. A move on an empty set
+    // or on a log that could not be opened does nothing.
     void first();
     void last();
     void next();

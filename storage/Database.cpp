@@ -1,7 +1,6 @@
 #include "storage/Database.h"
 
 #include "storage/Connection.h"
-#include "storage/DatabaseAccess.h"
 #include "storage/FrenchSql.h"
 #include "storage/SchemaReader.h"
 #include "storage/SelectText.h"
@@ -34,7 +33,7 @@ int fieldOf(const TableSchema& table, const QString& field, const QString& selec
 } // namespace
 
 Database::Database(const QString& path)
-    : connection_(std::make_unique<Connection>(path, Connection::Access::ReadWrite))
+    : connection_(std::make_shared<Connection>(path, Connection::Access::ReadWrite))
     , path_(path)
     , tables_(std::make_unique<engine::TableCache>()) {}
 
@@ -76,7 +75,7 @@ Recordset Database::openTable(const QString& name) {
     request.kind = SetRequest::Kind::Table;
     for (std::size_t f = 0; f < request.table->fields.size(); ++f)
         request.fields.push_back(int(f));
-    return Recordset::open(shared_from_this(), std::move(request));
+    return Recordset::open(connection_, std::move(request));
 }
 
 Recordset Database::openDynaset(const QString& select, const QVariantList& values) {
@@ -127,12 +126,12 @@ Recordset Database::openSelect(const QString& select, const QVariantList& values
 
     for (const SelectText::Order& item : parsed.order)
         request.scan.order.push_back({fieldOf(table, item.field, select), item.descending});
-    return Recordset::open(shared_from_this(), std::move(request));
+    return Recordset::open(connection_, std::move(request));
 }
 
 Cursor Database::openCursor(const QString& table, const CursorRequest& request) {
-    return Cursor::open(*this, *engine::loadTable(connection_->get(), path_, *tables_, table),
-                        request);
+    return Cursor::open(*connection_,
+                        *engine::loadTable(connection_->get(), path_, *tables_, table), request);
 }
 
 std::shared_ptr<const TableSchema> Database::tableSchema(const QString& name) {
@@ -158,9 +157,8 @@ qint64 Database::highestKeyGiven(const QString& table) {
 }
 
 WriteTransaction::WriteTransaction(Database& database)
-    : transaction_(std::make_unique<engine::Transaction>(engine::DatabaseAccess::handle(database),
-                                                         database.path(),
-                                                         engine::Transaction::Mode::Immediate)) {}
+    : transaction_(std::make_unique<engine::Transaction>(
+          database.connection_->get(), database.path(), engine::Transaction::Mode::Immediate)) {}
 
 WriteTransaction::~WriteTransaction() = default;
 

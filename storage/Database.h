@@ -16,13 +16,12 @@ namespace storage {
 namespace engine {
 class Connection;
 class Transaction;
-struct DatabaseAccess;
 struct TableCache;
 } // namespace engine
 
 // One handle on a database file. Each window keeps its own; handles and processes share the
 // file for reading and writing. A handle and its record sets serve one thread at a time.
-class Database : public std::enable_shared_from_this<Database> {
+class Database {
 public:
     // Opens an existing database file. Throws EngineError when it is missing or no database.
     static std::shared_ptr<Database> open(const QString& path);
@@ -56,12 +55,13 @@ public:
     const QString& path() const { return path_; }
 
 private:
-    friend struct engine::DatabaseAccess;
+    friend class WriteTransaction;
 
     explicit Database(const QString& path);
     Recordset openSelect(const QString& select, const QVariantList& values, bool readOnly);
 
-    std::unique_ptr<engine::Connection> connection_;
+    // Shared with the record sets, which keep it open while they live.
+    std::shared_ptr<engine::Connection> connection_;
     QString path_;
     std::unique_ptr<engine::TableCache> tables_;
 };

@@ -12,6 +12,7 @@ namespace storage {
 class Database;
 
 namespace engine {
+class Connection;
 class RowCopy;
 struct SetRequest;
 } // namespace engine
@@ -96,7 +97,8 @@ public:
 private:
     friend class Database;
     struct Impl;
-    static Recordset open(std::shared_ptr<Database> database, engine::SetRequest request);
+    static Recordset open(std::shared_ptr<const engine::Connection> connection,
+                          engine::SetRequest request);
     std::unique_ptr<Impl> d;
 };
 

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <functional>
+#include <type_traits>
 
 using OpenWindow = std::function<QWidget*(app::Menu&)>;
 Q_DECLARE_METATYPE(OpenWindow)
@@ -35,7 +36,11 @@ namespace {
 
 template <class Window> OpenWindow opener() {
     return [](app::Menu& menu) -> QWidget* {
-        return &menu.open<Window>();
+        // The calling windows are made with the call in progress.
+        if constexpr (std::is_constructible_v<Window, ui::MainFrame&, calling::CallSession&>)
+            return &menu.open<Window>(menu.callSession());
+        else
+            return &menu.open<Window>();
     };
 }
 

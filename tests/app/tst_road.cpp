@@ -54,8 +54,8 @@ void TestRoad::oneCallFromComposerToTheCallLog() {
     QVERIFY(menu);
     QVERIFY(test.prompter->messages.isEmpty());
 
-    calling::Agenda& agenda = menu->open<calling::Agenda>();
-    calling::Calvora& counter = menu->open<calling::Calvora>();
+    calling::Agenda& agenda = menu->open<calling::Agenda>(menu->callSession());
+    calling::Calvora& counter = menu->open<calling::Calvora>(menu->callSession());
     QCOMPARE(agenda.Text1->text(), QStringLiteral("Dupont"));
     QCOMPARE(agenda.Text2->text(), QStringLiteral("0102030405"));
 

@@ -61,7 +61,7 @@ struct Window {
     explicit Window(const QList<Correspondent>& correspondents = Three, bool withDirectory = true)
         : folder(correspondents, withDirectory)
         , frame(folder.path())
-        , agenda(frame.open<calling::Agenda>()) {}
+        , agenda(frame.open<calling::Agenda>(frame.session)) {}
 
     testing::ScriptedPrompter& prompter() { return *frame.test.prompter; }
     QPushButton* button(const QString& name) { return agenda.findChild<QPushButton*>(name); }
@@ -354,7 +354,7 @@ void DirectoryWindow::loadShowsFirstRecordAndList() {
     QVERIFY(!w.agenda.Text3->text().isEmpty());
     QCOMPARE(w.agenda.Text3->text(), QStringLiteral("3"));
     QVERIFY(w.agenda.Text10->isHidden());
-    QCOMPARE(w.agenda.AncienNom, QStringLiteral("Bernard"));
+    QCOMPARE(w.agenda.ancienNom(), QStringLiteral("Bernard"));
     QVERIFY(w.frame.test.prompter->messages.isEmpty());
 }
 
@@ -362,7 +362,7 @@ void DirectoryWindow::loadDisablesCounterStop() {
     Window w;
     QCOMPARE(w.frame.loads<calling::Calvora>(), 1);
     QVERIFY(w.frame.isOpen<calling::Calvora>());
-    QVERIFY(!w.frame.open<calling::Calvora>().cmdStop->isEnabled());
+    QVERIFY(!w.frame.open<calling::Calvora>(w.frame.session).cmdStop->isEnabled());
 }
 
 // Buttons in the window's order: Ajouter, Enregistrer, Supprimer, Modifier, Annuler, MAJ,
@@ -433,7 +433,10 @@ void DirectoryWindow::states() {
                          !actions.contains(QStringLiteral("Annuler")));
     QCOMPARE(w.agenda.Text1->palette().color(QPalette::Base),
              adding ? QColor(255, 255, 0) : QColor(Qt::white));
-    QCOMPARE(w.agenda.Ajout, adding);
+    using Mode = calling::Agenda::EditMode;
+    QCOMPARE(w.agenda.editMode(), adding   ? Mode::Adding
+                                  : locked ? Mode::Browsing
+                                           : Mode::Modifying);
 }
 
 void DirectoryWindow::emptyDirectory() {
@@ -546,7 +549,7 @@ void DirectoryWindow::navigationStaysAtEnds() {
     for (const QString& button : buttons)
         w.click(button);
     QCOMPARE(w.agenda.Text1->text(), name);
-    QCOMPARE(w.agenda.AncienNom, name);
+    QCOMPARE(w.agenda.ancienNom(), name);
     QVERIFY(w.prompter().messages.isEmpty());
 }
 
@@ -818,7 +821,7 @@ void DirectoryWindow::duplicateNumberWritesNothing() {
     QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
     QCOMPARE(w.enabled(), QStringLiteral("10110111111111"));
     QVERIFY(w.locked());
-    QVERIFY(!w.agenda.Ajout);
+    QCOMPARE(w.agenda.editMode(), calling::Agenda::EditMode::Browsing);
 }
 
 void DirectoryWindow::addCancelModifySaveChangesShownRecord() {
@@ -918,7 +921,7 @@ void DirectoryWindow::closeReleasesButtonOne() {
     QVERIFY(!w.frame.isOpen<calling::Agenda>());
     QCOMPARE(w.frame.toolbar().value(ui::ToolButton::Agenda), 0);
     // Opening it again runs the load afresh.
-    calling::Agenda& again = w.frame.open<calling::Agenda>();
+    calling::Agenda& again = w.frame.open<calling::Agenda>(w.frame.session);
     QCOMPARE(w.frame.loads<calling::Agenda>(), 2);
     QCOMPARE(again.Text1->text(), QStringLiteral("Bernard"));
 }
