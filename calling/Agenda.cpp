@@ -152,12 +152,11 @@ void Agenda::buildControls() {
     ui::keepCountInView(Text3);
     label(Label6, "Label6", QStringLiteral("enregistrement(s)"), 675, 4500);
     label(Label1, "Label1", QStringLiteral("Nom"), 3525, 450);
-    // The boxes leave the limits' labels the room their text takes, inside the window's frame.
     box(Text1, "Text1", 3975, 390, 1905, 285);
-    label(Label3, "Label3", QStringLiteral("20 caractères MAXI"), 5940, 450);
+    label(Label3, "Label3", QStringLiteral("20 caractères MAXI"), 6075, 450);
     label(Label2, "Label2", QStringLiteral("Numéro"), 3300, 870);
     box(Text2, "Text2", 3975, 825, 1890, 285);
-    label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 5940, 900);
+    label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 6075, 900);
     setBoxesColour(Qt::white);
     for (QLineEdit* edit : {Text1, Text2}) {
         ui::setColour(edit, QPalette::Text, Qt::black);
@@ -185,8 +184,7 @@ void Agenda::buildControls() {
     button(BtnDernier, "BtnDernier", QStringLiteral("  Dernier   >>"), 6375, 3525, 915, 480,
            &tahoma);
     button(cmdFermer, "cmdFermer", QStringLiteral("&Fermer"), 4650, 4500, 1215, 450, &regular);
-    // High enough to clear the bottom of the window's frame.
-    button(cmdImprimer, "cmdImprimer", QStringLiteral("&Imprimer"), 975, 4800, 1215, 465, &regular);
+    button(cmdImprimer, "cmdImprimer", QStringLiteral("&Imprimer"), 975, 4875, 1215, 465, &regular);
     cmdComposer->setDefault(true);
     cmdEnregistrer->setEnabled(false);
     cmdAnnuler->setEnabled(false);

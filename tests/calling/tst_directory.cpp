@@ -195,13 +195,13 @@ void DirectoryWindow::layout_data() {
     QTest::newRow("Text1") << "Text1"
                            << "" << QRect(3975, 390, 1905, 285);
     QTest::newRow("Label3") << "Label3"
-                            << "20 caractères MAXI" << QRect(5940, 450, 0, 0);
+                            << "20 caractères MAXI" << QRect(6075, 450, 0, 0);
     QTest::newRow("Label2") << "Label2"
                             << "Numéro" << QRect(3300, 870, 0, 0);
     QTest::newRow("Text2") << "Text2"
                            << "" << QRect(3975, 825, 1890, 285);
     QTest::newRow("Label5") << "Label5"
-                            << "14 caractères MAXI" << QRect(5940, 900, 0, 0);
+                            << "14 caractères MAXI" << QRect(6075, 900, 0, 0);
     QTest::newRow("cmdAjouter") << "cmdAjouter"
                                 << "Ajou&ter" << QRect(4125, 1350, 1215, 450);
     QTest::newRow("cmdEnregistrer") << "cmdEnregistrer"
@@ -229,7 +229,7 @@ void DirectoryWindow::layout_data() {
     QTest::newRow("cmdFermer") << "cmdFermer"
                                << "&Fermer" << QRect(4650, 4500, 1215, 450);
     QTest::newRow("cmdImprimer") << "cmdImprimer"
-                                 << "&Imprimer" << QRect(975, 4800, 1215, 465);
+                                 << "&Imprimer" << QRect(975, 4875, 1215, 465);
 }
 
 void DirectoryWindow::layout() {
