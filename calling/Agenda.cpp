@@ -475,8 +475,10 @@ void Agenda::Supprimer() {
                          platform::Buttons::YesNo, platform::Icon::Question,
                          QStringLiteral("Attention")) != platform::AnswerYes)
         return;
-    // A refused deletion leaves the record in place; the step back below shows where it stands.
-    static_cast<void>(directory_.remove());
+    // A refusal (a locked or read-only file, a full disk) is told; the record stays, and the
+    // window goes on as after a deletion: the step back below shows where it stands.
+    if (const DirectoryError refused = directory_.remove())
+        prompter.message(refused->message());
     showCount();
     Precedent();
 }

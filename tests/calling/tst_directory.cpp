@@ -143,6 +143,7 @@ private slots:
     void deletedNameStaysUntilReload();
     void deleteAnswerNoKeepsRecord();
     void deleteOnlyCorrespondent();
+    void refusedDeletionIsTold();
     void lengthWarnings_data();
     void lengthWarnings();
     void tooLongSaveWritesNothing();
@@ -748,6 +749,27 @@ void DirectoryWindow::deleteOnlyCorrespondent() {
     QCOMPARE(w.lines(), QStringList{"Seul"});
     w.click(QStringLiteral("CmdMAJ"));
     QVERIFY(!w.agenda.Text10->isHidden());
+}
+
+void DirectoryWindow::refusedDeletionIsTold() {
+    Window w;
+    w.selectLine(1); // Dupont
+    {
+        // No room for the deletion's journal: the engine refuses it.
+        FileSizeLimit full(0);
+        QVERIFY(full.isSet());
+        w.click(QStringLiteral("cmdSupprimer"));
+    }
+    QCOMPARE(w.folder.stored().size(), 3);
+    QCOMPARE(w.prompter().messages.size(), 2);
+    const testing::ShownMessage told = w.prompter().messages.last();
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(w.folder.directoryFile())),
+             qPrintable(told.text));
+    QCOMPARE(told.buttons, platform::Buttons::Ok);
+    QCOMPARE(told.icon, platform::Icon::None);
+    // The window goes on as after a deletion: a step back.
+    QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
+    QCOMPARE(w.agenda.Text3->text(), QStringLiteral("3"));
 }
 
 void DirectoryWindow::lengthWarnings_data() {
