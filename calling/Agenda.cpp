@@ -566,14 +566,15 @@ void Agenda::Imprimer() {
         return;
     }
     const QString exportPath = storage::printPath(frame_.services().programFolder, ExportFile);
-    if (!common::makeRoomForExport(prompter, exportPath))
+    const common::ExportTarget target = common::askBeforeExport(prompter, exportPath);
+    if (target == common::ExportTarget::Refused)
         return;
-    imprimerRepertoire(exportPath);
+    imprimerRepertoire(exportPath, target);
 }
 
 // The report print engine reads the directory file itself, so the export holds every
 // correspondent stored, whatever the list shows. A failed run is told, and nothing else changes.
-void Agenda::imprimerRepertoire(const QString& exportPath) {
+void Agenda::imprimerRepertoire(const QString& exportPath, common::ExportTarget target) {
     const QString& folder = frame_.services().programFolder;
     Report1->setSortField(0, QStringLiteral("+{Agenda.Noms}"));
     Report1->setSortField(1, QStringLiteral("+{Agenda.Num}"));
@@ -585,9 +586,11 @@ void Agenda::imprimerRepertoire(const QString& exportPath) {
     // A large directory takes a moment to print.
     if (ui::whileBusy([this] { return Report1->setAction(1); }) != common::ReportOk)
         frame_.services().prompter->message(
-            common::messageLines({QStringLiteral("Le répertoire n'a pas pu être imprimé dans ") +
-                                      storage::shownFolder(exportPath) + QStringLiteral(" :"),
-                                  Report1->lastErrorMessage()}),
+            common::exportFailureMessage(
+                {QStringLiteral("Le répertoire n'a pas pu être imprimé dans ") +
+                     storage::shownFolder(exportPath) + QStringLiteral(" :"),
+                 Report1->lastErrorMessage()},
+                target),
             platform::Buttons::Ok, platform::Icon::Exclamation,
             QStringLiteral("Erreur d'écriture..."));
 }

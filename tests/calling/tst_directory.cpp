@@ -165,6 +165,8 @@ private slots:
     void printWritesEveryStoredCorrespondentByName();
     void printFailureIsTold_data();
     void printFailureIsTold();
+    void failedPrintKeepsTheOlderFile_data();
+    void failedPrintKeepsTheOlderFile();
     void largeCountShownWhole();
     void unreadableDirectoryOpensEmpty();
     void busyCursorWhileReadingOrPrinting();
@@ -1085,6 +1087,40 @@ void DirectoryWindow::printFailureIsTold() {
     QCOMPARE(told.title, QStringLiteral("Erreur d'écriture..."));
     QVERIFY(told.text.startsWith(QStringLiteral("Le répertoire n'a pas pu être imprimé dans ")));
     QVERIFY(!QFileInfo::exists(storage::printPath(w.folder.path(), QStringLiteral("Agenda.txt"))));
+}
+
+void DirectoryWindow::failedPrintKeepsTheOlderFile_data() {
+    QTest::addColumn<int>("room"); // bytes a file may take
+    QTest::newRow("disk full") << 0;
+    QTest::newRow("disk filling during the write") << 100;
+}
+
+void DirectoryWindow::failedPrintKeepsTheOlderFile() {
+    QFETCH(int, room);
+    Window w;
+    const QString exportPath = storage::printPath(w.folder.path(), QStringLiteral("Agenda.txt"));
+    {
+        QFile old(exportPath);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("ancien export\r\n");
+    }
+    {
+        FileSizeLimit full{rlim_t(room)};
+        QVERIFY(full.isSet());
+        w.click(QStringLiteral("cmdImprimer")); // Oui to the question, then the write fails
+    }
+    QFile after(exportPath);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("ancien export\r\n"));
+    QCOMPARE(w.prompter().messages.size(), 2);
+    const testing::ShownMessage& told = w.prompter().messages.last();
+    QCOMPARE(told.title, QStringLiteral("Erreur d'écriture..."));
+    QVERIFY2(told.text.startsWith(QStringLiteral("Le répertoire n'a pas pu être imprimé dans ")),
+             qPrintable(told.text));
+    QVERIFY2(told.text.endsWith(QStringLiteral("L'ancien fichier est conservé.")),
+             qPrintable(told.text));
+    QCOMPARE(QFileInfo(exportPath).dir().entryList(QDir::Files),
+             QStringList{QStringLiteral("Agenda.txt")});
 }
 
 void DirectoryWindow::largeCountShownWhole() {
