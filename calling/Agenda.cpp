@@ -430,8 +430,10 @@ void Agenda::Enregistrer() {
     setBoxesColour(Qt::white);
     const common::Agenda record{Text2->text(), Text1->text()};
     // An addition becomes the current record: a following change reaches the correspondent the
-    // boxes show, not the one shown before the addition.
-    const DirectoryError error = Ajout ? directory_.add(record) : directory_.modify(record);
+    // boxes show, not the one shown before the addition. A directory locked by another program
+    // is waited for, at most 10 s.
+    const DirectoryError error =
+        ui::whileBusy([&] { return Ajout ? directory_.add(record) : directory_.modify(record); });
     if (error) {
         frame_.services().prompter->message(error->message());
         AfficherEnregistrement();
@@ -477,7 +479,7 @@ void Agenda::Supprimer() {
         return;
     // A refusal (a locked or read-only file, a full disk) is told; the record stays, and the
     // window goes on as after a deletion: the step back below shows where it stands.
-    if (const DirectoryError refused = directory_.remove())
+    if (const DirectoryError refused = ui::whileBusy([this] { return directory_.remove(); }))
         prompter.message(refused->message());
     showCount();
     Precedent();

@@ -6,6 +6,7 @@
 #include "support/FakeModem.h"
 #include "support/FileSizeLimit.h"
 #include "support/LayoutCheck.h"
+#include "support/LockWait.h"
 #include "support/ProgramFolder.h"
 
 #include "calling/Agenda.h"
@@ -170,6 +171,8 @@ private slots:
     void largeCountShownWhole();
     void unreadableDirectoryOpensEmpty();
     void busyCursorWhileReadingOrPrinting();
+    void lockWaitShowsTheBusyCursor_data();
+    void lockWaitShowsTheBusyCursor();
 };
 
 void DirectoryWindow::initTestCase() {
@@ -1188,6 +1191,46 @@ void DirectoryWindow::busyCursorWhileReadingOrPrinting() {
     for (Qt::CursorShape shape : underMessages)
         QCOMPARE(shape, Qt::ArrowCursor);
     QCOMPARE(testing::shownCursor(), Qt::ArrowCursor);
+}
+
+void DirectoryWindow::lockWaitShowsTheBusyCursor_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<Correspondent>>("stored");
+    QTest::newRow("deletion") << "cmdSupprimer" << QList<Correspondent>{Three[0], Three[1]};
+    QTest::newRow("addition") << "cmdAjouter" << (Three + QList<Correspondent>{{"Zoé", "09"}});
+    QTest::newRow("change") << "cmdModifier"
+                            << QList<Correspondent>{Three[0], Three[1], {"Zoé", "09"}};
+}
+
+// A write that meets a directory locked by another program waits under the busy cursor, which
+// goes before any message.
+void DirectoryWindow::lockWaitShowsTheBusyCursor() {
+    QFETCH(QString, command);
+    QFETCH(QList<Correspondent>, stored);
+    Window w; // Bernard shown
+    if (command != QLatin1String("cmdSupprimer")) {
+        w.click(command);
+        w.agenda.Text1->setText(QStringLiteral("Zoé"));
+        w.agenda.Text2->clear();
+        type(w.agenda.Text2, QStringLiteral("09"));
+    }
+    QList<Qt::CursorShape> underMessages;
+    testing::noteCursorUnderMessages(w.prompter(), underMessages);
+    int cursor = -1;
+    {
+        testing::LockHeldDuringWait lock(w.folder.directoryFile());
+        QVERIFY(lock.isLocked());
+        if (command == QLatin1String("cmdSupprimer"))
+            w.click(command); // Oui to the question
+        else
+            w.click(QStringLiteral("cmdEnregistrer"));
+        cursor = lock.cursorDuringWait();
+    }
+    QCOMPARE(cursor, int(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
+    for (Qt::CursorShape shape : underMessages)
+        QCOMPARE(shape, Qt::ArrowCursor);
+    QCOMPARE(w.folder.stored(), stored);
 }
 
 QTEST_MAIN(DirectoryWindow)
