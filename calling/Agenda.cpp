@@ -149,12 +149,11 @@ void Agenda::buildControls() {
     ui::keepCountInView(Text3);
     label(Label6, "Label6", QStringLiteral("enregistrement(s)"), 675, 4500);
     label(Label1, "Label1", QStringLiteral("Nom"), 3525, 450);
-    // The boxes leave the limits' labels the room their text takes, inside the window's frame.
     box(Text1, "Text1", 3975, 390, 1905, 285);
-    label(Label3, "Label3", QStringLiteral("20 caractères MAXI"), 5940, 450);
+    label(Label3, "Label3", QStringLiteral("20 caractères MAXI"), 6075, 450);
     label(Label2, "Label2", QStringLiteral("Numéro"), 3300, 870);
     box(Text2, "Text2", 3975, 825, 1890, 285);
-    label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 5940, 900);
+    label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 6075, 900);
     setBoxesColour(Qt::white);
     for (QLineEdit* edit : {Text1, Text2}) {
         ui::setColour(edit, QPalette::Text, Qt::black);
@@ -182,8 +181,7 @@ void Agenda::buildControls() {
     button(BtnDernier, "BtnDernier", QStringLiteral("  Dernier   >>"), 6375, 3525, 915, 480,
            &tahoma);
     button(cmdFermer, "cmdFermer", QStringLiteral("&Fermer"), 4650, 4500, 1215, 450, &regular);
-    // High enough to clear the bottom of the window's frame.
-    button(cmdImprimer, "cmdImprimer", QStringLiteral("&Imprimer"), 975, 4800, 1215, 465, &regular);
+    button(cmdImprimer, "cmdImprimer", QStringLiteral("&Imprimer"), 975, 4875, 1215, 465, &regular);
     cmdComposer->setDefault(true);
     cmdEnregistrer->setEnabled(false);
     cmdAnnuler->setEnabled(false);
@@ -421,9 +419,11 @@ void Agenda::Enregistrer() {
     setBoxesColour(Qt::white);
     const common::Agenda record{Text2->text(), Text1->text()};
     // An addition becomes the current record: a following change reaches the correspondent the
-    // boxes show, not the one shown before the addition.
+    // boxes show, not the one shown before the addition. A directory locked by another program
+    // is waited for, at most 10 s.
     const bool adding = editMode_ == EditMode::Adding;
-    const DirectoryError error = adding ? directory_.add(record) : directory_.modify(record);
+    const DirectoryError error =
+        ui::whileBusy([&] { return adding ? directory_.add(record) : directory_.modify(record); });
     if (error) {
         frame_.services().prompter->message(error->message());
         AfficherEnregistrement();
@@ -467,8 +467,10 @@ void Agenda::Supprimer() {
                          platform::Buttons::YesNo, platform::Icon::Question,
                          QStringLiteral("Attention")) != platform::AnswerYes)
         return;
-    // A refused deletion leaves the record in place; the step back below shows where it stands.
-    static_cast<void>(directory_.remove());
+    // A refusal (a locked or read-only file, a full disk) is told; the record stays, and the
+    // window goes on as after a deletion: the step back below shows where it stands.
+    if (const DirectoryError refused = ui::whileBusy([this] { return directory_.remove(); }))
+        prompter.message(refused->message());
     showCount();
     Precedent();
 }
@@ -556,14 +558,15 @@ void Agenda::Imprimer() {
         return;
     }
     const QString exportPath = storage::printPath(frame_.services().programFolder, ExportFile);
-    if (!common::makeRoomForExport(prompter, exportPath))
+    const common::ExportTarget target = common::askBeforeExport(prompter, exportPath);
+    if (target == common::ExportTarget::Refused)
         return;
-    imprimerRepertoire(exportPath);
+    imprimerRepertoire(exportPath, target);
 }
 
 // The report print engine reads the directory file itself, so the export holds every
 // correspondent stored, whatever the list shows. A failed run is told, and nothing else changes.
-void Agenda::imprimerRepertoire(const QString& exportPath) {
+void Agenda::imprimerRepertoire(const QString& exportPath, common::ExportTarget target) {
     const QString& folder = frame_.services().programFolder;
     Report1->setSortField(0, QStringLiteral("+{Agenda.Noms}"));
     Report1->setSortField(1, QStringLiteral("+{Agenda.Num}"));
@@ -575,9 +578,11 @@ void Agenda::imprimerRepertoire(const QString& exportPath) {
     // A large directory takes a moment to print.
     if (ui::whileBusy([this] { return Report1->setAction(1); }) != common::ReportOk)
         frame_.services().prompter->message(
-            common::messageLines({QStringLiteral("Le répertoire n'a pas pu être imprimé dans ") +
-                                      storage::shownFolder(exportPath) + QStringLiteral(" :"),
-                                  Report1->lastErrorMessage()}),
+            common::exportFailureMessage(
+                {QStringLiteral("Le répertoire n'a pas pu être imprimé dans ") +
+                     storage::shownFolder(exportPath) + QStringLiteral(" :"),
+                 Report1->lastErrorMessage()},
+                target),
             platform::Buttons::Ok, platform::Icon::Exclamation,
             QStringLiteral("Erreur d'écriture..."));
 }

@@ -17,7 +17,8 @@ class QTimer;
 
 namespace common {
 class ReportEngine;
-}
+enum class ExportTarget;
+} // namespace common
 namespace ui {
 class MainFrame;
 }
@@ -122,7 +123,7 @@ private:
     void Suivant();
     void Dernier();
     // Runs the report print engine over the directory into the export file.
-    void imprimerRepertoire(const QString& exportPath);
+    void imprimerRepertoire(const QString& exportPath, common::ExportTarget target);
 
     ui::MainFrame& frame_;
     CallSession& session_;

@@ -456,17 +456,28 @@ void Calvora::showWriteFailure(const QString& what, const QString& path, const Q
 void Calvora::onImprime() {
     platform::Services& services = frame_.services();
     ReportFileItems::Status status;
+    bool printed = true;
     {
         const ui::BusyCursor busy;
         const ReportFileItems file =
             readReportFile(storage::reportTextPath(services.programFolder));
         status = file.status;
         if (status == ReportFileItems::Read) {
-            // A refused line ends the printout; what was printed still goes out.
-            file.items.forEach(
-                [&services](const QString& item) { return services.printer->printLine(item, 3); });
-            services.printer->endDocument();
+            // A refused line ends the printout.
+            file.items.forEach([&services, &printed](const QString& item) {
+                printed = services.printer->printLine(item, 3);
+                return printed;
+            });
+            printed = services.printer->endDocument() && printed;
         }
+    }
+    if (!printed) {
+        services.prompter->message(
+            common::messageLines(
+                {QStringLiteral("Le rapport de communication n'a pas été imprimé :"),
+                 services.printer->failureReason()}),
+            platform::Buttons::Ok, platform::Icon::Exclamation,
+            QStringLiteral("Erreur d'impression"));
     }
     if (status == ReportFileItems::Missing) {
         services.prompter->message(

@@ -217,7 +217,8 @@ void GroupReport::Imprimer() {
     platform::Services& services = frame_.services();
     const QString& folder = services.programFolder;
     const QString output = storage::printPath(folder, kind_.outputFile);
-    if (!common::makeRoomForExport(*services.prompter, output))
+    const common::ExportTarget target = common::askBeforeExport(*services.prompter, output);
+    if (target == common::ExportTarget::Refused)
         return;
 
     Report1->setSortField(0, kind_.sortField0);
@@ -252,9 +253,10 @@ void GroupReport::Imprimer() {
             written
                 ? common::messageLines(
                       {QStringLiteral("Le fichier %1 ne peut pas être relu :").arg(shown), unread})
-                : common::messageLines(
+                : common::exportFailureMessage(
                       {QStringLiteral("Le fichier %1 n'a pas pu être écrit :").arg(shown),
-                       Report1->lastErrorMessage()}),
+                       Report1->lastErrorMessage()},
+                      target),
             platform::Buttons::Ok, platform::Icon::Exclamation,
             QStringLiteral("Erreur d'écriture..."));
         return;

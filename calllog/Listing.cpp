@@ -280,7 +280,8 @@ void Listing::Imprimer() {
     platform::Services& services = frame_.services();
     const QString& folder = services.programFolder;
     const QString output = storage::printPath(folder, design_.outputFile);
-    if (!common::makeRoomForExport(*services.prompter, output))
+    const common::ExportTarget target = common::askBeforeExport(*services.prompter, output);
+    if (target == common::ExportTarget::Refused)
         return;
     for (const auto& [index, field] : design_.sortFields)
         Report1->setSortField(index, field);
@@ -291,12 +292,13 @@ void Listing::Imprimer() {
     Report1->setPrintFileType(common::ReportEngine::TextFile);
     // A large log takes a moment to print.
     if (ui::whileBusy([this] { return Report1->setAction(1); }) != common::ReportOk)
-        services.prompter->message(
-            common::messageLines({QStringLiteral("La liste n'a pas pu être imprimée dans ") +
-                                      QDir::toNativeSeparators(output) + QStringLiteral(" :"),
-                                  Report1->lastErrorMessage()}),
-            platform::Buttons::Ok, platform::Icon::Exclamation,
-            QStringLiteral("Erreur d'écriture..."));
+        services.prompter->message(common::exportFailureMessage(
+                                       {QStringLiteral("La liste n'a pas pu être imprimée dans ") +
+                                            QDir::toNativeSeparators(output) + QStringLiteral(" :"),
+                                        Report1->lastErrorMessage()},
+                                       target),
+                                   platform::Buttons::Ok, platform::Icon::Exclamation,
+                                   QStringLiteral("Erreur d'écriture..."));
 }
 
 void Listing::Aide() {

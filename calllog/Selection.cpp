@@ -408,7 +408,9 @@ void Selection::Enregistrer() {
         InverserBoutons();
         return;
     }
-    const std::optional<QString> refused = log_.save(Text2->text(), Text3->text());
+    // A call log locked by another program is waited for, at most 10 s.
+    const std::optional<QString> refused =
+        ui::whileBusy([&] { return log_.save(Text2->text(), Text3->text()); });
     showCount();
     if (refused) {
         frame_.services().prompter->message(*refused);
@@ -435,7 +437,7 @@ void Selection::Supprimer() {
             QStringLiteral("Attention")) == platform::AnswerYes) {
         // A refusal (a read-only or locked file, a full disk) is told as a refused correction
         // is; the window then goes on as after a deletion.
-        if (const std::optional<QString> refused = log_.remove())
+        if (const std::optional<QString> refused = ui::whileBusy([this] { return log_.remove(); }))
             frame_.services().prompter->message(*refused);
         naviguer(&SelectionLog::previous);
         hideModeCaption();

@@ -77,7 +77,8 @@ private slots:
     void reportFilePanelShowsTheFile();
     void printoutPrintsEveryItem();
     void printoutWithoutFileShowsTheMessage();
-    void printoutFailureShowsNothing();
+    void printoutFailureIsTold_data();
+    void printoutFailureIsTold();
     void helpOpensItsTopic();
     void tipsFollowTheMouse();
     void escapeClosesOnlyWhileCloseIsEnabled();
@@ -708,12 +709,32 @@ void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
     QVERIFY(frame_->open<calling::Agenda>(frame_->session).isVisible());
 }
 
-void CounterWindowTest::printoutFailureShowsNothing() {
+void CounterWindowTest::printoutFailureIsTold_data() {
+    QTest::addColumn<bool>("fromTheFirstLine"); // else at the end of the document
+    QTest::newRow("no printer") << true;
+    QTest::newRow("document refused") << false;
+}
+
+// Nothing printed is told, with the reason, and the window goes on as after a printout.
+void CounterWindowTest::printoutFailureIsTold() {
+    QFETCH(bool, fromTheFirstLine);
     calling::Calvora& counter = openWindows();
     QVERIFY(calling::appendReportBlock(reportPath(), {QStringLiteral("ligne")}));
-    frame_->test.printer->failing = true;
+    testing::RecordingPrinter& printer = *frame_->test.printer;
+    printer.failing = fromTheFirstLine;
+    printer.refusingEnd = !fromTheFirstLine;
+    QList<Qt::CursorShape> underMessages;
+    testing::noteCursorUnderMessages(*frame_->test.prompter, underMessages);
     counter.cmdImprime->click();
-    QVERIFY(frame_->test.prompter->messages.isEmpty());
+    const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text.split(common::SautLigne),
+             QStringList({QStringLiteral("Le rapport de communication n'a pas été imprimé :"),
+                          printer.reason}));
+    QCOMPARE(messages[0].buttons, platform::Buttons::Ok);
+    QCOMPARE(messages[0].icon, platform::Icon::Exclamation);
+    QCOMPARE(messages[0].title, QStringLiteral("Erreur d'impression"));
+    QCOMPARE(underMessages, QList<Qt::CursorShape>{Qt::ArrowCursor});
     QVERIFY(!counter.isVisible());
     QCOMPARE(frame_->toolbar().value(ui::ToolButton::Agenda), 1);
     QVERIFY(frame_->open<calling::Agenda>(frame_->session).isVisible());
