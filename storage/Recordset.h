@@ -97,6 +97,9 @@ private:
     friend class Database;
     struct Impl;
     static Recordset open(std::shared_ptr<Database> database, engine::SetRequest request);
+    // A set over these records, in this order, read from the file when asked.
+    static Recordset openOver(std::shared_ptr<Database> database, engine::SetRequest request,
+                              std::vector<qint64> keys);
     std::unique_ptr<Impl> d;
 };
 
