@@ -3,6 +3,7 @@
 #include "common/Records.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -124,16 +125,21 @@ ReportRepair repairCallReport(const QString& programFolder);
 // CR LF, LF or CR. The text is UTF-8, or Windows-1252 for each line that is not valid UTF-8
 // (lines written by an older installation, before or among the blocks appended since).
 //
-// The file's bytes are kept with where every sixteenth line starts: an item becomes text only
-// when it is asked for, so that a file of a million lines takes little more than its own size.
+// Only where every sixteenth line starts is kept, with the bytes themselves for a text given in
+// memory: the lines of a file are read from it again when asked for, a few lines at a time, so
+// that a file of a million calls costs a small part of its size.
 class ReportItems {
 public:
     ReportItems() = default;
     explicit ReportItems(QByteArray bytes);
+    // The items of a file, which is read once through now, in pieces, and kept open for nothing:
+    // its lines are read again by path. False when the file could not be read to its end.
+    bool readFile(QFile& file);
 
     qsizetype size() const { return count_; }
     bool isEmpty() const { return count_ == 0; }
-    // Item i, 0 <= i < size(): found from the nearest mark, a few lines before it.
+    // Item i, 0 <= i < size(): found from the nearest mark, a few lines before it; "" when the
+    // file no longer holds it.
     QString at(qsizetype i) const;
     // "" beyond the last item.
     QString value(qsizetype i) const { return i >= 0 && i < size() ? at(i) : QString(); }
@@ -148,9 +154,22 @@ private:
         qsizetype lineStart;
         qsizetype firstItem;
     };
-    QByteArray bytes_;
+    // Marks the lines that start in data (which begins at offset base of the text) and end
+    // before its end, or at its end when last is set; returns where the first line left
+    // unmarked starts in data.
+    qsizetype markLines(const char* data, qsizetype size, qsizetype base, bool last);
+    // The bytes from mark m up to mark end (or to the end of the text).
+    QByteArray bytesOfMarks(std::size_t m, std::size_t end) const;
+
+    QByteArray bytes_; // a text given in memory
+    QString path_;     // else the file read again
+    qsizetype size_ = 0;
     qsizetype count_ = 0;
+    qsizetype lines_ = 0;
     std::vector<Mark> marks_;
+    // The lines of the mark read last: a list draws its lines one after the other.
+    mutable std::size_t cachedMark_ = std::size_t(-1);
+    mutable QByteArray cached_;
 };
 
 // The items of a text, by the reading rule above.

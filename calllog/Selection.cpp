@@ -259,7 +259,7 @@ void Selection::load() {
         error = log_.open(frame_.services().programFolder);
         if (error.isEmpty() && log_.count() != 0) {
             lines_.clear();
-            listed = log_.fillLines(lines_, error);
+            listed = log_.fillLines(lines_);
         }
     }
     if (error.isEmpty() && log_.count() != 0) {

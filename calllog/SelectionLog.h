@@ -27,7 +27,7 @@ struct SearchKind {
     QString field;
     QString (*line)(const common::Comm& call);
     // The same line from the search's opening read (fields Idx to Dates).
-    QString (*lineOfRead)(const storage::OpeningRead& read, int position);
+    QString (*lineOfRead)(const storage::KeptRecords& read, int position);
 };
 
 // By name, by number, by date.
@@ -57,10 +57,9 @@ public:
     // RsSelection's count; 0 when the log could not be opened.
     int count() const;
 
-    // Fills the lines with every call in the navigation set's order, leaving the set on its
-    // first call; returns the count of the calls listed.
-    // Returns the French message of a failure in error (the lines then hold what was read).
-    int fillLines(CallLines& lines, QString& error);
+    // Fills the lines with every call in the navigation set's order, as the opening read them;
+    // returns the count of the calls listed. Once after each opening.
+    int fillLines(CallLines& lines);
 
     // Reads afresh the call whose Idx a line holds.
     LineRead readLine(qint64 idx, common::Comm& call, QString& error);
@@ -85,7 +84,8 @@ public:
     // characters); the pattern is bound, never spliced. Nothing found reopens RsComm on the
     // whole table.
     SearchOutcome search(const SearchKind& kind, const QString& pattern);
-    // Lists RsComm's calls, in the engine's order, with the search's lines; returns how many.
+    // Lists the calls the last search found, in the engine's order, with the search's lines;
+    // returns how many. Once after each search.
     int fillFound(const SearchKind& kind, CallLines& lines);
 
 private:
@@ -93,8 +93,10 @@ private:
 
     QString path_;
     std::shared_ptr<storage::Database> database_;
+    std::shared_ptr<const storage::KeptRecords> listed_; // the opening's read, until listed
     storage::Recordset RsSelection;
     storage::Recordset RsComm;
+    std::shared_ptr<const storage::KeptRecords> found_; // the last search's read, until listed
 };
 
 } // namespace calllog

@@ -87,6 +87,22 @@ Recordset Database::openSnapshot(const QString& select, const QVariantList& valu
 }
 
 Recordset Database::openSelect(const QString& select, const QVariantList& values, bool readOnly) {
+    return Recordset::open(connection_, selectRequest(select, values, readOnly));
+}
+
+Recordset Database::openDynaset(const QString& select, const KeptRecords& records) {
+    return Recordset::openOver(connection_, selectRequest(select, {}, false), records.keys());
+}
+
+std::shared_ptr<const KeptRecords> Database::readKept(const QString& select,
+                                                      const QVariantList& values) {
+    const SetRequest request = selectRequest(select, values, true);
+    return KeptRecords::read(connection_->get(), path_, *request.table, request.fields,
+                             request.scan);
+}
+
+SetRequest Database::selectRequest(const QString& select, const QVariantList& values,
+                                   bool readOnly) {
     const SelectText parsed = parseSelect(select);
     SetRequest request;
     request.table = engine::loadTable(connection_->get(), path_, *tables_, parsed.table);
@@ -126,7 +142,7 @@ Recordset Database::openSelect(const QString& select, const QVariantList& values
 
     for (const SelectText::Order& item : parsed.order)
         request.scan.order.push_back({fieldOf(table, item.field, select), item.descending});
-    return Recordset::open(connection_, std::move(request));
+    return request;
 }
 
 Cursor Database::openCursor(const QString& table, const CursorRequest& request) {

@@ -2,6 +2,7 @@
 
 #include "storage/Cursor.h"
 #include "storage/EngineError.h"
+#include "storage/KeptRecords.h"
 #include "storage/Recordset.h"
 #include "storage/Schemas.h" // creating the files, which the users of a handle meet too
 #include "storage/TableSchema.h"
@@ -16,6 +17,7 @@ namespace storage {
 namespace engine {
 class Connection;
 class Transaction;
+struct SetRequest;
 struct TableCache;
 } // namespace engine
 
@@ -37,6 +39,13 @@ public:
     // letters; in LIKE patterns "*" stands for any run of characters and "?" for one.
     Recordset openDynaset(const QString& select, const QVariantList& values = {});
     Recordset openSnapshot(const QString& select, const QVariantList& values = {});
+    // The records of a SELECT text as they stand now, in its order, kept compact and unchanged
+    // for as long as they are held: for a long list that shows them as they were read.
+    std::shared_ptr<const KeptRecords> readKept(const QString& select,
+                                                const QVariantList& values = {});
+    // An updatable record set over the records of such a read, in its order (the SELECT text,
+    // without a value to bind, gives the fields): one read gives a list and its set.
+    Recordset openDynaset(const QString& select, const KeptRecords& records);
 
     // A read-only pass over a table's records: the fields, range and order asked. Throws
     // EngineError (UnknownField for a field the table does not hold).
@@ -59,6 +68,8 @@ private:
 
     explicit Database(const QString& path);
     Recordset openSelect(const QString& select, const QVariantList& values, bool readOnly);
+    engine::SetRequest selectRequest(const QString& select, const QVariantList& values,
+                                     bool readOnly);
 
     // Shared with the record sets, which keep it open while they live.
     std::shared_ptr<engine::Connection> connection_;

@@ -433,14 +433,36 @@ struct Recordset::Impl {
     }
 };
 
-Recordset Recordset::open(std::shared_ptr<const engine::Connection> connection,
-                          SetRequest request) {
+namespace {
+
+template <typename Impl>
+std::unique_ptr<Impl> setState(std::shared_ptr<const engine::Connection> connection,
+                               SetRequest& request) {
     auto impl = std::make_unique<Impl>();
     impl->connection = std::move(connection);
     impl->table = request.table;
     impl->kind = request.kind;
     impl->fields = std::move(request.fields);
     impl->dropPending();
+    return impl;
+}
+
+} // namespace
+
+Recordset Recordset::openOver(std::shared_ptr<const engine::Connection> connection,
+                              SetRequest request, std::vector<qint64> keys) {
+    auto impl = setState<Impl>(std::move(connection), request);
+    impl->keys = std::move(keys);
+    impl->keysLoaded = true;
+    impl->placeAtStart();
+    Recordset set;
+    set.d = std::move(impl);
+    return set;
+}
+
+Recordset Recordset::open(std::shared_ptr<const engine::Connection> connection,
+                          SetRequest request) {
+    auto impl = setState<Impl>(std::move(connection), request);
     if (request.kind != SetRequest::Kind::Table) {
         sqlite3* db = impl->db();
         // The scan and the data version in one read transaction, so that the copy of the

@@ -99,6 +99,9 @@ private:
     struct Impl;
     static Recordset open(std::shared_ptr<const engine::Connection> connection,
                           engine::SetRequest request);
+    // A set over these records, in this order, read from the file when asked.
+    static Recordset openOver(std::shared_ptr<const engine::Connection> connection,
+                              engine::SetRequest request, std::vector<qint64> keys);
     std::unique_ptr<Impl> d;
 };
 
