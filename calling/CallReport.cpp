@@ -54,6 +54,10 @@ QString reportBanner(qint64 idx) {
     return idx > 0 ? ReportBanner + CallNumberMark + QString::number(idx) : ReportBanner;
 }
 
+QByteArray numberedBannerStart() {
+    return (ReportBanner + CallNumberMark).toUtf8();
+}
+
 qint64 bannerNumber(QByteArrayView line) {
     const QByteArray start = ReportBanner.toUtf8();
     const QByteArray mark = CallNumberMark.toUtf8();

@@ -49,6 +49,8 @@ extern const QString ReportRule;
 QString reportBanner(qint64 idx);
 // The record number a first line carries; 0 when it carries none.
 qint64 bannerNumber(QByteArrayView line);
+// The first line of a numbered block up to its number, in UTF-8 as the file holds it.
+QByteArray numberedBannerStart();
 
 // The eleven lines of one call's block, without line ends. A control character in a value is
 // written as a blank, so that a block is always eleven lines.

@@ -70,6 +70,14 @@ qsizetype nextByte(const char* data, qsizetype at, qsizetype size, char c) {
     return found ? static_cast<const char*>(found) - data : size;
 }
 
+// Whether what follows the last closing rule is what a stop cut off leaves: the start of a
+// numbered block, whose first line begins with the banner up to the number, or is a part of it
+// with nothing after. Anything else there (a line the user added) was not written by a stop.
+bool isBlockCutShort(QByteArrayView tail) {
+    static const QByteArray start = numberedBannerStart();
+    return !tail.isEmpty() && (tail.startsWith(start) || QByteArrayView(start).startsWith(tail));
+}
+
 struct NumberedBlock {
     qint64 number;
     qsizetype start; // where its first line starts
@@ -116,10 +124,8 @@ ReportScan scanReport(QByteArrayView text) {
         }
         start = next;
     }
-    const QByteArrayView tail = text.sliced(afterRule);
     const bool cutShort =
-        !tail.isEmpty() && endedLinesAfterRule <= EndedLinesBeforeRule &&
-        (tail.startsWith(BlockStart) || QByteArrayView(BlockStart).startsWith(tail));
+        endedLinesAfterRule <= EndedLinesBeforeRule && isBlockCutShort(text.sliced(afterRule));
     scan.wholeEnd = cutShort ? afterRule : size;
     std::erase_if(scan.numbered,
                   [&scan](const NumberedBlock& block) { return block.start >= scan.wholeEnd; });

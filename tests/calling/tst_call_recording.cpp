@@ -158,6 +158,8 @@ private slots:
     void callLogRemovedBetweenStopsIsTold();
     void repairCutsABlockCutShort_data();
     void repairCutsABlockCutShort();
+    void textAfterTheLastBlockThatNoStopWroteStays_data();
+    void textAfterTheLastBlockThatNoStopWroteStays();
     void repairStoresTheRecordOfABlockNeverCommitted();
     void repairAppendsTheBlocksOfLaterRecords();
     void repairLeavesARecordTheUserDeleted();
@@ -306,6 +308,35 @@ void CallRecordingTest::repairCutsABlockCutShort() {
     QVERIFY(repair.error.isEmpty());
     QCOMPARE(fileBytes(folder.report()), whole);
     QCOMPARE(storedCalls(folder).size(), 1);
+}
+
+// Lines the user added after the last block are not a block cut short, even when they begin as
+// a block does: neither the start-up nor the next stop takes them off.
+void CallRecordingTest::textAfterTheLastBlockThatNoStopWroteStays_data() {
+    QTest::addColumn<QByteArray>("added");
+    const QByteArray total(" CALVORA - Total du mois : 12 appels");
+    QTest::newRow("a line of the user's") << total + "\r\n";
+    QTest::newRow("the same without its line end") << total;
+    QTest::newRow("two lines") << total + "\r\n Fin\r\n";
+    QTest::newRow("a banner's start, ended") << QByteArray(" CALVORA - Copy\r\n");
+    QTest::newRow("a banner without a number")
+        << calling::reportBanner(0).toUtf8() + "\r\n\r\n T\xc3\xa9l\xc3\xa9phone\r\n";
+}
+
+void CallRecordingTest::textAfterTheLastBlockThatNoStopWroteStays() {
+    QFETCH(QByteArray, added);
+    Folder folder;
+    calling::CallRecorder recorder;
+    storeFirstCall(recorder, folder);
+    appendBytes(folder.report(), added);
+    const QByteArray before = fileBytes(folder.report());
+
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY2(repair.error.isEmpty(), qPrintable(repair.error));
+    QVERIFY(!repair.fragmentCut);
+    QCOMPARE(fileBytes(folder.report()), before);
+    QVERIFY(record(recorder, folder, call(QStringLiteral("Martin"), QStringLiteral("0611"))) > 0);
+    QVERIFY(fileBytes(folder.report()).startsWith(before));
 }
 
 void CallRecordingTest::repairStoresTheRecordOfABlockNeverCommitted() {
