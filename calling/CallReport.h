@@ -84,7 +84,8 @@ public:
     // Stores what it can of the two. When the record cannot be stored (the call log locked by
     // another program beyond the engine's wait, a full disk, no call log), the block still
     // carries a number of its own, and the next stop or start stores the record under it; when
-    // the block cannot be written, the record is stored and the next start writes its block.
+    // the block cannot be written, the record is stored, noted as owed its block, and the next
+    // start writes the block.
     Outcome record(const QString& programFolder, const common::Comm& call,
                    const CallReportEntry& entry);
 
@@ -113,11 +114,15 @@ struct ReportRepair {
 
 // Makes the call log and the call-report file of a program folder agree again after a crash
 // or a failed write, under the same locks as a stop. A block whose number the call log never
-// gave gets its record, under that number; a record after the file's lowest number whose number
-// no block carries gets its block appended; a block cut short at the end of the file (fewer
-// lines than a block after the last closing rule, whatever the line ends) is taken off. A file
-// that holds no numbered block (none yet, or written by an older installation) keeps its
-// blocks, and the records stored before the file's lowest number are left as they are.
+// gave gets its record, under that number; a record whose number no block carries gets its block
+// appended: one after the last block the call log holds, or one the call log notes as owed (its
+// block could not be written, and later blocks may follow); a block cut short at the end of the
+// file (fewer lines than a block after the last closing rule, whatever the line ends) is taken
+// off. The file is read back from its end only, as far as these need, so that a start costs the
+// same after years of calls; a call log made by an older installation, which has no note of the
+// blocks it is owed, has the whole file looked at once, and the note from then on. A file that
+// holds no numbered block (none yet, or written by an older installation) keeps its blocks, and
+// the records stored before the file's lowest number are left as they are.
 ReportRepair repairCallReport(const QString& programFolder);
 
 // The items of a call-report file, read by the file's reading rule: an item ends at a comma or
