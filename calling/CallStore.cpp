@@ -1,5 +1,5 @@
 // Storing stopped calls in the call log and the call-report file, and the repair that makes the
-// two agree again (declared in CallReport.h).
+// two agree again (declared in CallStore.h).
 //
 // Every call this program stores has one number: the Idx of its record, which its block carries.
 // A writer of the pair holds the call log's write lock, then the file's own lock, while it looks
@@ -10,30 +10,21 @@
 // whose block cannot be written is noted in the call log (storage::OwedBlocksTable) in the same
 // transaction, so that the next start finds it without reading the whole file.
 
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 
 #include "common/CommFields.h"
-#include "platform/SystemError.h"
+#include "platform/LockedFile.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
 #include "storage/Schemas.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace calling {
 
@@ -169,49 +160,22 @@ struct ReadBack {
 };
 
 // The call-report file, opened and locked against every other writer of it (a stop or a repair
-// of this program or of a second instance) for as long as this lives: what it read stays true
-// until what it appends. Closing the file releases the lock, also when the process dies.
+// of this program or of a second instance) for as long as this lives, read back from its end as
+// far as a writer must see it.
 class LockedReport {
 public:
-    enum class Access {
-        Look,          // read only, without the lock: a first look that changes nothing
-        Write,         // the file as it is; locked
-        WriteOrCreate, // created when missing; locked
-    };
-
-    LockedReport() = default;
-    ~LockedReport() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    LockedReport(const LockedReport&) = delete;
-    LockedReport& operator=(const LockedReport&) = delete;
+    using Access = platform::LockedFile::Access;
 
     // Opens the file, waits for its lock (bounded), reads it back from its end as far as asked
     // and takes off a block cut short at its end, which nobody is still writing (a look only
     // sees it). False with the system's reason on failure.
     bool open(const QString& path, Access access, QString& error, ReadBack readBack) {
-        const int flags = access == Access::Look            ? O_RDONLY
-                          : access == Access::WriteOrCreate ? O_RDWR | O_CREAT
-                                                            : O_RDWR;
-        fd_ = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0644);
-        if (fd_ < 0)
-            return fail(errno, error);
-        const QDeadlineTimer deadline(FileLockWaitMs);
-        while (access != Access::Look && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return fail(errno, error);
-            if (deadline.hasExpired())
-                return fail(EBUSY, error);
-            QThread::msleep(10);
-        }
-        struct stat status {};
-        if (::fstat(fd_, &status) != 0)
-            return fail(errno, error);
-        const qint64 size = qint64(status.st_size);
+        if (!file_.open(path, access, FileLockWaitMs, error))
+            return false;
+        const qint64 size = file_.size();
         for (qint64 length = readBack.kind == ReadBack::Whole ? size : TailStep;; length *= 2) {
             base_ = std::max<qint64>(0, size - length);
-            if (!readFrom(base_, size, error))
+            if (!file_.readFrom(base_, bytes_, error))
                 return false;
             if (base_ > 0 && !startOnALine())
                 continue; // no line starts in what was read
@@ -223,8 +187,8 @@ public:
             fragmentCut_ = true;
             if (access == Access::Look)
                 return true;
-            if (::ftruncate(fd_, off_t(base_ + scan_.wholeEnd)) != 0 || ::fsync(fd_) != 0)
-                return fail(errno, error);
+            if (!file_.cutBack(base_ + scan_.wholeEnd, error))
+                return false;
             bytes_.truncate(scan_.wholeEnd);
         }
         return true;
@@ -235,8 +199,7 @@ public:
     // A block cut short was at the end of the file: taken off, or only seen by a look.
     bool fragmentCut() const { return fragmentCut_; }
 
-    // Appends blocks on a line of their own and makes them durable, whole or not at all: on
-    // failure the file is cut back to its length before.
+    // Appends blocks on a line of their own and makes them durable, whole or not at all.
     bool append(const QByteArray& blocks, QString& error) {
         // The last line of an edited file may lack its line end, or its LF. A CR then an LF is
         // one line end whatever the file's own.
@@ -246,24 +209,8 @@ public:
         else if (!bytes_.isEmpty() && bytes_.back() != '\n')
             bytes = "\r\n";
         bytes += blocks;
-        const off_t before = off_t(base_ + bytes_.size());
-        const auto takeBack = [&](int code) {
-            if (::ftruncate(fd_, before) == 0)
-                ::fsync(fd_);
-            return fail(code, error);
-        };
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::pwrite(fd_, bytes.constData() + written,
-                                       std::size_t(bytes.size() - written), before + written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return takeBack(errno);
-            written += n;
-        }
-        if (::fsync(fd_) != 0)
-            return takeBack(errno);
+        if (!file_.appendWhole(bytes, error))
+            return false;
         bytes_ += bytes;
         return true;
     }
@@ -271,30 +218,6 @@ public:
 private:
     // The first length read back from the end of the file; doubled while it is not enough.
     static constexpr qint64 TailStep = 64 * 1024;
-
-    static bool fail(int code, QString& error) {
-        error = platform::systemErrorReason(code);
-        return false;
-    }
-
-    // Reads the file from `from` to `size` into bytes_.
-    bool readFrom(qint64 from, qint64 size, QString& error) {
-        bytes_.resize(qsizetype(size - from));
-        qsizetype read = 0;
-        while (read < bytes_.size()) {
-            const ssize_t n = ::pread(fd_, bytes_.data() + read, std::size_t(bytes_.size() - read),
-                                      off_t(from + read));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return fail(errno, error);
-            if (n == 0)
-                break;
-            read += n;
-        }
-        bytes_.truncate(read);
-        return true;
-    }
 
     // Drops what precedes the first line that starts in bytes_ (read from base_ > 0): that line
     // began before. False when no line starts in it.
@@ -318,7 +241,7 @@ private:
                            });
     }
 
-    int fd_ = -1;
+    platform::LockedFile file_;
     qint64 base_ = 0; // where bytes_ starts in the file
     QByteArray bytes_;
     ReportScan scan_;
@@ -451,14 +374,6 @@ void noteOwedBlock(storage::Database& database, qint64 idx) {
         owed.add(idx);
 }
 
-// The device and inode of the file the path names; none when it cannot be looked at.
-std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return std::pair<quint64, quint64>(quint64(status.st_dev), quint64(status.st_ino));
-}
-
 qint64 highestKeyGivenOrNone(storage::Database* database) {
     if (!database)
         return 0;
@@ -497,14 +412,14 @@ CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const c
     std::optional<storage::WriteTransaction> transaction;
     try {
         const QString path = storage::callLogPath(programFolder);
-        const std::optional<std::pair<quint64, quint64>> file = fileIdentity(path);
+        const std::optional<std::pair<quint64, quint64>> file = platform::fileIdentity(path);
         if (!callLog_ || path != callLogPath_ || file != callLogFile_) {
             database = storage::Database::open(path);
             comm_.reset();
             callLog_ = database;
             comm_ = std::make_unique<storage::Recordset>(database->openTable(common::commTable()));
             callLogPath_ = path;
-            callLogFile_ = fileIdentity(path).value_or(std::pair<quint64, quint64>());
+            callLogFile_ = platform::fileIdentity(path).value_or(std::pair<quint64, quint64>());
         }
         database = callLog_;
         // The call log's lock first, the file's second, as every writer of the pair takes them.

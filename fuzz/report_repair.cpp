@@ -3,7 +3,7 @@
 // stops on a repair or a stop that takes off any byte but those of a block cut short at the end
 // of the file, as a stop cut off leaves it.
 
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
 

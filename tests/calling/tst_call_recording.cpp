@@ -1,4 +1,4 @@
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "common/Records.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
