@@ -1,5 +1,5 @@
-// The block's format and its reading back. Storing calls and the repair of the pair are in
-// CallStore.cpp.
+// The block's format and its reading back. Storing calls and the repair of the pair are
+// CallStore.h.
 
 #include "calling/CallReport.h"
 
@@ -7,24 +7,17 @@
 #include "common/ReportTemplate.h"
 #include "common/Tariff.h"
 #include "platform/SystemError.h"
-#include "storage/Database.h"
-#include "storage/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <limits>
-#include <optional>
-#include <tuple>
-#include <utility>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace calling {
 
@@ -52,6 +45,10 @@ QString nullIfEmpty(const QString& text) {
 
 QString reportBanner(qint64 idx) {
     return idx > 0 ? ReportBanner + CallNumberMark + QString::number(idx) : ReportBanner;
+}
+
+QByteArray numberedBannerStart() {
+    return (ReportBanner + CallNumberMark).toUtf8();
 }
 
 qint64 bannerNumber(QByteArrayView line) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calling/CallCounter.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "common/DayOfCounter.h"
 #include "common/Records.h"
 

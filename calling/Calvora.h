@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calling/CallCounter.h"
-#include "calling/CallReport.h"
 #include "calling/CallSession.h"
+#include "calling/CallStore.h"
 #include "ui/MainFrame.h"
 
 #include <QWidget>

@@ -182,4 +182,62 @@ void WriteTransaction::commit() {
     transaction_->commit();
 }
 
+KeyTable::KeyTable(Database& database, QString name)
+    : database_(database)
+    , name_(std::move(name)) {}
+
+bool KeyTable::exists() {
+    sqlite3* db = database_.connection_->get();
+    // Read from the file's schema as it stands now, which another handle may have changed.
+    engine::Statement statement(
+        db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+        database_.path());
+    engine::bindValue(statement.get(), 1, name_);
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw engine::engineError(db, rc, database_.path());
+    return rc == SQLITE_ROW;
+}
+
+void KeyTable::create() {
+    run(keyTableSchema(name_));
+}
+
+std::vector<qint64> KeyTable::keys() {
+    sqlite3* db = database_.connection_->get();
+    const QByteArray key = engine::quoted(QString::fromLatin1(KeyTableField));
+    engine::Statement statement(
+        db, "SELECT " + key + " FROM " + engine::quoted(name_) + " ORDER BY " + key,
+        database_.path());
+    std::vector<qint64> keys;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        keys.push_back(sqlite3_column_int64(statement.get(), 0));
+    if (rc != SQLITE_DONE)
+        throw engine::engineError(db, rc, database_.path());
+    return keys;
+}
+
+void KeyTable::add(qint64 key) {
+    run("INSERT OR IGNORE INTO " + engine::quoted(name_) + " (" +
+            engine::quoted(QString::fromLatin1(KeyTableField)) + ") VALUES (?1)",
+        key);
+}
+
+void KeyTable::remove(qint64 key) {
+    run("DELETE FROM " + engine::quoted(name_) + " WHERE " +
+            engine::quoted(QString::fromLatin1(KeyTableField)) + " = ?1",
+        key);
+}
+
+void KeyTable::run(const QByteArray& sql, std::optional<qint64> key) {
+    sqlite3* db = database_.connection_->get();
+    engine::Statement statement(db, sql, database_.path());
+    if (key)
+        sqlite3_bind_int64(statement.get(), 1, *key);
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_DONE)
+        throw engine::engineError(db, rc, database_.path());
+}
+
 } // namespace storage

@@ -11,6 +11,8 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace storage {
 
@@ -65,6 +67,7 @@ public:
 
 private:
     friend class WriteTransaction;
+    friend class KeyTable;
 
     explicit Database(const QString& path);
     Recordset openSelect(const QString& select, const QVariantList& values, bool readOnly);
@@ -92,6 +95,29 @@ public:
 
 private:
     std::unique_ptr<engine::Transaction> transaction_;
+};
+
+// A table of the program's own beside the records: one key per row, a note of records that
+// still wait for something. The tools that read the records leave it aside. Used inside a write
+// transaction of the handle, so that the note and the records it speaks of change together. Each
+// call throws EngineError when the engine fails.
+class KeyTable {
+public:
+    KeyTable(Database& database, QString name);
+
+    // Whether the file holds the table (a file made by an older installation may not).
+    bool exists();
+    // Makes the table when the file holds none.
+    void create();
+    std::vector<qint64> keys(); // ascending
+    void add(qint64 key);       // a key already there stays once
+    void remove(qint64 key);
+
+private:
+    void run(const QByteArray& sql, std::optional<qint64> key = std::nullopt);
+
+    Database& database_;
+    QString name_;
 };
 
 } // namespace storage

@@ -4,7 +4,7 @@
 #include "app/Erreur.h"
 #include "app/Menu.h"
 #include "calling/Agenda.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "calling/Calvora.h"
 #include "common/DayOfCounter.h"
 #include "platform/TitleBar.h"

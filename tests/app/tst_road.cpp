@@ -6,7 +6,7 @@
 #include "app/Menu.h"
 #include "app/StartUp.h"
 #include "calling/Agenda.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "calling/Calvora.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"

@@ -6,7 +6,7 @@
 #include "app/StartUp.h"
 #include "app/WaitForm.h"
 #include "calling/Agenda.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "calling/Directory.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"

@@ -4,7 +4,7 @@
 #include "support/LogFolder.h"
 
 #include "calling/Agenda.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "calling/Calvora.h"
 #include "common/MessageText.h"
 #include "storage/Database.h"
