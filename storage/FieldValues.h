@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,35 +31,62 @@ struct SortValue {
 // costs no allocation per value. The values' bytes stay with their owner, which tells them by id.
 class DistinctBytes {
 public:
+    // What a value is looked up by: its size and first bytes, as a slot holds them, and its hash.
+    struct Probe {
+        std::uint64_t start[3];
+        std::uint32_t hash;
+    };
+    static Probe probeOf(std::string_view bytes) {
+        Probe probe;
+        char start[sizeof probe.start] = {};
+        start[0] = char(std::min(bytes.size(), Slot::Long));
+        std::memcpy(start + 1, bytes.data(), std::min(bytes.size(), Slot::Head));
+        std::memcpy(probe.start, start, sizeof start);
+        // The start mixed word by word, then the rest of a longer value.
+        std::uint64_t hash = 0x9E3779B97F4A7C15u;
+        for (const std::uint64_t word : probe.start)
+            hash = mixed(hash ^ word);
+        for (std::size_t at = Slot::Head; at < bytes.size(); at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
+            hash = mixed(hash ^ word);
+        }
+        probe.hash = std::uint32_t(hash ^ (hash >> 32));
+        return probe;
+    }
+    // Whether two values of those probes are the same, given the bytes of the longer ones.
+    static bool same(const Probe& a, std::string_view aBytes, const Probe& b,
+                     std::string_view bBytes) {
+        return a.hash == b.hash && sameStart(a.start, b.start) &&
+               (aBytes.size() <= Slot::Head || aBytes == bBytes);
+    }
+
     // The id of the bytes, or newId after keeping them; copy receives the kept bytes: a copy of
     // its own, or the bytes given when they outlive the table. bytesOf(id) gives the bytes
     // kept for an id found before.
     template <typename BytesOf>
     std::uint32_t find(std::string_view bytes, std::uint32_t newId, const BytesOf& bytesOf,
                        std::string_view& copy, bool bytesOutlive) {
-        return find(bytes, hashOf(bytes), newId, bytesOf, copy, bytesOutlive);
+        return find(bytes, probeOf(bytes), newId, bytesOf, copy, bytesOutlive);
     }
-    // The same with the bytes' hashOf() known.
+    // The same with the bytes' probeOf() known.
     template <typename BytesOf>
-    std::uint32_t find(std::string_view bytes, std::uint32_t hash, std::uint32_t newId,
+    std::uint32_t find(std::string_view bytes, const Probe& probe, std::uint32_t newId,
                        const BytesOf& bytesOf, std::string_view& copy, bool bytesOutlive) {
         if ((size_ + 1) * 2 > slots_.size())
             grow();
-        const std::size_t head = std::min(bytes.size(), Slot::Head);
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+        for (std::size_t at = probe.hash & mask_;; at = (at + 1) & mask_) {
             Slot& slot = slots_[at];
             if (slot.id == 0) {
                 copy = bytesOutlive ? bytes : keep(bytes);
                 slot.id = newId;
-                slot.hash = hash;
-                slot.size = std::uint8_t(std::min(bytes.size(), Slot::Long));
-                std::memcpy(slot.head, bytes.data(), head);
+                slot.hash = probe.hash;
+                std::copy(std::begin(probe.start), std::end(probe.start), slot.start);
                 ++size_;
                 return newId;
             }
             // A short value is told by its slot alone; a long one by its kept bytes.
-            if (slot.hash == hash && slot.size == std::min(bytes.size(), Slot::Long) &&
-                std::memcmp(slot.head, bytes.data(), head) == 0 &&
+            if (slot.hash == probe.hash && sameStart(slot.start, probe.start) &&
                 (bytes.size() <= Slot::Head || bytesOf(slot.id) == bytes))
                 return slot.id;
         }
@@ -80,11 +106,6 @@ public:
 #endif
     }
 
-    static std::uint32_t hashOf(std::string_view bytes) {
-        const std::uint64_t h = std::hash<std::string_view>{}(bytes);
-        return std::uint32_t(h ^ (h >> 32));
-    }
-
     // No value is looked up any more: the table goes, the kept bytes stay.
     void endLookUps() {
         std::vector<Slot>().swap(slots_);
@@ -98,10 +119,18 @@ private:
         static constexpr std::size_t Long = 255; // the size of a value longer than that
         std::uint32_t id = 0;                    // 0: empty
         std::uint32_t hash = 0;
-        std::uint8_t size = 0;
-        char head[Head];
+        // The value's size (Long when longer), then its first Head bytes, zeros after them.
+        std::uint64_t start[3] = {};
     };
     static_assert(sizeof(Slot) == 32);
+
+    static std::uint64_t mixed(std::uint64_t value) {
+        value *= 0xBF58476D1CE4E5B9u;
+        return value ^ (value >> 31);
+    }
+    static bool sameStart(const std::uint64_t* a, const std::uint64_t* b) {
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0;
+    }
 
     void grow() {
         std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
@@ -178,11 +207,11 @@ public:
     // asked for the texts' slots before any is looked up.
     void addAll(const SortValue* values, std::size_t count, std::uint32_t* ids) {
         texts_.prepare(count);
-        hashes_.resize(count);
+        probes_.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             if (values[i].type == SortValue::Type::Text) {
-                hashes_[i] = DistinctBytes::hashOf(values[i].bytes);
-                texts_.prefetch(hashes_[i]);
+                probes_[i] = DistinctBytes::probeOf(values[i].bytes);
+                texts_.prefetch(probes_[i].hash);
             }
         }
         for (std::size_t i = 0; i < count; ++i) {
@@ -190,12 +219,13 @@ public:
             if (value.type != SortValue::Type::Text) {
                 ids[i] = add(value);
             } else if (i > 0 && values[i - 1].type == SortValue::Type::Text &&
-                       values[i - 1].bytes == value.bytes) {
+                       DistinctBytes::same(probes_[i], value.bytes, probes_[i - 1],
+                                           values[i - 1].bytes)) {
                 ids[i] = ids[i - 1]; // the same value as the record before
             } else {
                 std::string_view copy;
                 ids[i] = texts_.find(
-                    value.bytes, hashes_[i], nextId(),
+                    value.bytes, probes_[i], nextId(),
                     [this](std::uint32_t found) { return values_[found - 1].bytes(); }, copy,
                     false);
                 if (ids[i] == nextId())
@@ -210,7 +240,7 @@ public:
         blobs_.endLookUps();
         std::unordered_map<qint64, std::uint32_t>().swap(integers_);
         std::unordered_map<double, std::uint32_t>().swap(reals_);
-        std::vector<std::uint32_t>().swap(hashes_);
+        std::vector<DistinctBytes::Probe>().swap(probes_);
     }
 
     // The value of an id given by add(); its bytes stay as long as this.
@@ -340,10 +370,10 @@ private:
     DistinctBytes blobs_;
     std::unordered_map<qint64, std::uint32_t> integers_;
     std::unordered_map<double, std::uint32_t> reals_;
-    std::vector<Value> values_;         // by id - 1
-    std::uint32_t lastText_ = 0;        // the id of the text added last
-    std::string lastTextBytes_;         // and its bytes
-    std::vector<std::uint32_t> hashes_; // of a batch given to addAll()
+    std::vector<Value> values_;                // by id - 1
+    std::uint32_t lastText_ = 0;               // the id of the text added last
+    std::string lastTextBytes_;                // and its bytes
+    std::vector<DistinctBytes::Probe> probes_; // of a batch given to addAll()
     // The distinct texts, in the order of their ids, as far as collected.
     std::size_t collected_ = 0; // values looked at
     std::vector<std::uint32_t> textIds_;
