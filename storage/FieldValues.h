@@ -31,33 +31,32 @@ struct SortValue {
 // costs no allocation per value. The values' bytes stay with their owner, which tells them by id.
 class DistinctBytes {
 public:
-    // What a value is looked up by: its size and first bytes, as a slot holds them, and its hash.
+    // What a value is looked up by, as a slot holds it: its first bytes, its size and most of its
+    // hash.
     struct Probe {
-        std::uint64_t start[3];
-        std::uint32_t hash;
+        std::uint64_t head;
+        std::uint32_t check;
     };
     static Probe probeOf(std::string_view bytes) {
         Probe probe;
-        char start[sizeof probe.start] = {};
-        start[0] = char(std::min(bytes.size(), Slot::Long));
-        std::memcpy(start + 1, bytes.data(), std::min(bytes.size(), Slot::Head));
-        std::memcpy(probe.start, start, sizeof start);
-        // The start mixed word by word, then the rest of a longer value.
-        std::uint64_t hash = 0x9E3779B97F4A7C15u;
-        for (const std::uint64_t word : probe.start)
-            hash = mixed(hash ^ word);
+        probe.head = 0;
+        std::memcpy(&probe.head, bytes.data(), std::min(bytes.size(), Slot::Head));
+        // The first bytes and the size mixed, then the rest of a longer value word by word.
+        std::uint64_t hash = mixed(probe.head ^ (0x9E3779B97F4A7C15u + bytes.size()));
         for (std::size_t at = Slot::Head; at < bytes.size(); at += 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
             hash = mixed(hash ^ word);
         }
-        probe.hash = std::uint32_t(hash ^ (hash >> 32));
+        hash = mixed(hash);
+        probe.check = (std::uint32_t(hash ^ (hash >> 32)) & Slot::HashMask) |
+                      std::uint32_t(std::min(bytes.size(), Slot::Long)) << Slot::SizeShift;
         return probe;
     }
     // Whether two values of those probes are the same, given the bytes of the longer ones.
     static bool same(const Probe& a, std::string_view aBytes, const Probe& b,
                      std::string_view bBytes) {
-        return a.hash == b.hash && sameStart(a.start, b.start) &&
+        return a.check == b.check && a.head == b.head &&
                (aBytes.size() <= Slot::Head || aBytes == bBytes);
     }
 
@@ -75,18 +74,18 @@ public:
                        const BytesOf& bytesOf, std::string_view& copy, bool bytesOutlive) {
         if ((size_ + 1) * 2 > slots_.size())
             grow();
-        for (std::size_t at = probe.hash & mask_;; at = (at + 1) & mask_) {
+        for (std::size_t at = probe.check & mask_;; at = (at + 1) & mask_) {
             Slot& slot = slots_[at];
             if (slot.id == 0) {
                 copy = bytesOutlive ? bytes : keep(bytes);
                 slot.id = newId;
-                slot.hash = probe.hash;
-                std::copy(std::begin(probe.start), std::end(probe.start), slot.start);
+                slot.check = probe.check;
+                slot.head = probe.head;
                 ++size_;
                 return newId;
             }
             // A short value is told by its slot alone; a long one by its kept bytes.
-            if (slot.hash == probe.hash && sameStart(slot.start, probe.start) &&
+            if (slot.check == probe.check && slot.head == probe.head &&
                 (bytes.size() <= Slot::Head || bytesOf(slot.id) == bytes))
                 return slot.id;
         }
@@ -98,11 +97,11 @@ public:
         while ((size_ + more + 1) * 2 > slots_.size())
             grow();
     }
-    // Asks the memory for the slot where a value of that hash is looked for first: a batch of
-    // values waits for its slots together rather than one after the other.
-    void prefetch(std::uint32_t hash) const {
+    // Asks the memory for the slot where a value is looked for first: a batch of values waits for
+    // its slots together rather than one after the other.
+    void prefetch(const Probe& probe) const {
 #if defined(__GNUC__)
-        __builtin_prefetch(&slots_[hash & mask_]);
+        __builtin_prefetch(&slots_[probe.check & mask_]);
 #endif
     }
 
@@ -112,24 +111,24 @@ public:
     }
 
 private:
-    // A slot holds the start of its value, so that looking up a short value (a number, most
-    // names) reads one cache line of the table and nothing else.
+    // A slot holds the start of its value and its size, so that looking up a short value (a
+    // date, an hour) reads the table and nothing else; sixteen bytes, so that a field of a
+    // hundred thousand values keeps its table in a few megabytes.
     struct Slot {
-        static constexpr std::size_t Head = 23;
+        static constexpr std::size_t Head = 8;
         static constexpr std::size_t Long = 255; // the size of a value longer than that
-        std::uint32_t id = 0;                    // 0: empty
-        std::uint32_t hash = 0;
-        // The value's size (Long when longer), then its first Head bytes, zeros after them.
-        std::uint64_t start[3] = {};
+        // check: the hash's low 24 bits, which place the slot, under the size.
+        static constexpr int SizeShift = 24;
+        static constexpr std::uint32_t HashMask = (std::uint32_t(1) << SizeShift) - 1;
+        std::uint32_t id = 0; // 0: empty
+        std::uint32_t check = 0;
+        std::uint64_t head = 0; // the first Head bytes, zeros after a shorter value
     };
-    static_assert(sizeof(Slot) == 32);
+    static_assert(sizeof(Slot) == 16);
 
     static std::uint64_t mixed(std::uint64_t value) {
         value *= 0xBF58476D1CE4E5B9u;
         return value ^ (value >> 31);
-    }
-    static bool sameStart(const std::uint64_t* a, const std::uint64_t* b) {
-        return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0;
     }
 
     void grow() {
@@ -139,7 +138,7 @@ private:
         for (const Slot& slot : old) {
             if (slot.id == 0)
                 continue;
-            std::size_t at = slot.hash & mask_;
+            std::size_t at = slot.check & mask_;
             while (slots_[at].id != 0)
                 at = (at + 1) & mask_;
             slots_[at] = slot;
@@ -211,7 +210,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             if (values[i].type == SortValue::Type::Text) {
                 probes_[i] = DistinctBytes::probeOf(values[i].bytes);
-                texts_.prefetch(probes_[i].hash);
+                texts_.prefetch(probes_[i]);
             }
         }
         for (std::size_t i = 0; i < count; ++i) {
