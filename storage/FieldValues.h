@@ -26,38 +26,121 @@ struct SortValue {
     std::string_view bytes; // a text (UTF-8) or a blob; copied by add()
 };
 
-// The distinct texts (or blobs) of one field: an open-addressing table of the values' ids,
-// over copies of the bytes kept in large blocks, so that a field of a million distinct values
-// costs no allocation per value. The values' bytes stay with their owner, which tells them by id.
+// An open-addressing table of ids, each slot holding its value's first Words * 8 bytes, its size
+// and most of its hash, so that a value that short is told by its slot alone.
+template <std::size_t Words> class SlotTable {
+public:
+    static constexpr std::size_t Head = Words * 8;
+    // check: the hash's low 24 bits, which place the slot, under the size.
+    static constexpr int SizeShift = 24;
+    static constexpr std::size_t Long = 255; // the size of a value longer than that
+    struct Slot {
+        std::uint32_t id = 0; // 0: empty
+        std::uint32_t check = 0;
+        std::uint64_t head[Words] = {}; // zeros after a shorter value
+    };
+    static_assert(sizeof(Slot) == 8 + Head);
+
+    // The id of the value of that check and head, or newId, then kept; bytesOf(id) gives the
+    // bytes of an id found before, for a value longer than Head.
+    template <typename BytesOf>
+    std::uint32_t find(std::string_view bytes, std::uint32_t check, const std::uint64_t* head,
+                       std::uint32_t newId, const BytesOf& bytesOf) {
+        if ((size_ + 1) * 2 > slots_.size())
+            grow();
+        for (std::size_t at = check & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.id == 0) {
+                slot.id = newId;
+                slot.check = check;
+                std::copy(head, head + Words, slot.head);
+                ++size_;
+                return newId;
+            }
+            if (slot.check == check && std::equal(head, head + Words, slot.head) &&
+                (bytes.size() <= Head || bytesOf(slot.id) == bytes))
+                return slot.id;
+        }
+    }
+    void prepare(std::size_t more) {
+        while ((size_ + more + 1) * 2 > slots_.size())
+            grow();
+    }
+    void prefetch(std::uint32_t check) const {
+#if defined(__GNUC__)
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[check & mask_]);
+#endif
+    }
+    const std::vector<Slot>& entries() const {
+        return slots_;
+    }
+    std::size_t size() const {
+        return size_;
+    }
+    void release() {
+        std::vector<Slot>().swap(slots_);
+        size_ = 0;
+    }
+
+private:
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.id == 0)
+                continue;
+            std::size_t at = slot.check & mask_;
+            while (slots_[at].id != 0)
+                at = (at + 1) & mask_;
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t size_ = 0; // ids in the table
+};
+
+// The distinct texts (or blobs) of one field: a table of the values' ids over copies of the
+// bytes kept in large blocks, so that a field of a million distinct values costs no allocation
+// per value. The values' bytes stay with their owner, which tells them by id. While no value is
+// longer than 8 bytes (dates, hours), the table's slots take 16 bytes; the first longer value
+// widens them to 32 bytes, which tell a number or most names by the slot alone.
 class DistinctBytes {
 public:
-    // What a value is looked up by, as a slot holds it: its first bytes, its size and most of its
-    // hash.
+    using Narrow = SlotTable<1>;
+    using Wide = SlotTable<3>;
+
+    // What a value is looked up by: its first bytes, and its size with most of its hash.
     struct Probe {
-        std::uint64_t head;
+        std::uint64_t head[3];
         std::uint32_t check;
     };
     static Probe probeOf(std::string_view bytes) {
-        Probe probe;
-        probe.head = 0;
-        std::memcpy(&probe.head, bytes.data(), std::min(bytes.size(), Slot::Head));
-        // The first bytes and the size mixed, then the rest of a longer value word by word.
-        std::uint64_t hash = mixed(probe.head ^ (0x9E3779B97F4A7C15u + bytes.size()));
-        for (std::size_t at = Slot::Head; at < bytes.size(); at += 8) {
+        Probe probe{};
+        std::memcpy(probe.head, bytes.data(), std::min(bytes.size(), Wide::Head));
+        // The first bytes and the size mixed word by word, then the rest of a longer value.
+        std::uint64_t hash = 0x9E3779B97F4A7C15u + bytes.size();
+        for (const std::uint64_t word : probe.head)
+            hash = mixed(hash ^ word);
+        for (std::size_t at = Wide::Head; at < bytes.size(); at += 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
             hash = mixed(hash ^ word);
         }
         hash = mixed(hash);
-        probe.check = (std::uint32_t(hash ^ (hash >> 32)) & Slot::HashMask) |
-                      std::uint32_t(std::min(bytes.size(), Slot::Long)) << Slot::SizeShift;
+        probe.check =
+            (std::uint32_t(hash ^ (hash >> 32)) & ((std::uint32_t(1) << Wide::SizeShift) - 1)) |
+            std::uint32_t(std::min(bytes.size(), Wide::Long)) << Wide::SizeShift;
         return probe;
     }
     // Whether two values of those probes are the same, given the bytes of the longer ones.
     static bool same(const Probe& a, std::string_view aBytes, const Probe& b,
                      std::string_view bBytes) {
-        return a.check == b.check && a.head == b.head &&
-               (aBytes.size() <= Slot::Head || aBytes == bBytes);
+        return a.check == b.check && std::equal(a.head, a.head + 3, b.head) &&
+               (aBytes.size() <= Wide::Head || aBytes == bBytes);
     }
 
     // The id of the bytes, or newId after keeping them; copy receives the kept bytes: a copy of
@@ -72,77 +155,51 @@ public:
     template <typename BytesOf>
     std::uint32_t find(std::string_view bytes, const Probe& probe, std::uint32_t newId,
                        const BytesOf& bytesOf, std::string_view& copy, bool bytesOutlive) {
-        if ((size_ + 1) * 2 > slots_.size())
-            grow();
-        for (std::size_t at = probe.check & mask_;; at = (at + 1) & mask_) {
-            Slot& slot = slots_[at];
-            if (slot.id == 0) {
-                copy = bytesOutlive ? bytes : keep(bytes);
-                slot.id = newId;
-                slot.check = probe.check;
-                slot.head = probe.head;
-                ++size_;
-                return newId;
-            }
-            // A short value is told by its slot alone; a long one by its kept bytes.
-            if (slot.check == probe.check && slot.head == probe.head &&
-                (bytes.size() <= Slot::Head || bytesOf(slot.id) == bytes))
-                return slot.id;
-        }
+        if (!wide_ && bytes.size() > Narrow::Head)
+            widen();
+        const std::uint32_t id =
+            wide_ ? wideSlots_.find(bytes, probe.check, probe.head, newId, bytesOf)
+                  : narrowSlots_.find(bytes, probe.check, probe.head, newId, bytesOf);
+        if (id == newId)
+            copy = bytesOutlive ? bytes : keep(bytes);
+        return id;
     }
 
     // Room for that many more values without the table growing, so that the slots asked for by
     // prefetch() stay where they are until the values are found.
     void prepare(std::size_t more) {
-        while ((size_ + more + 1) * 2 > slots_.size())
-            grow();
+        wide_ ? wideSlots_.prepare(more) : narrowSlots_.prepare(more);
     }
     // Asks the memory for the slot where a value is looked for first: a batch of values waits for
     // its slots together rather than one after the other.
     void prefetch(const Probe& probe) const {
-#if defined(__GNUC__)
-        __builtin_prefetch(&slots_[probe.check & mask_]);
-#endif
+        wide_ ? wideSlots_.prefetch(probe.check) : narrowSlots_.prefetch(probe.check);
     }
 
     // No value is looked up any more: the table goes, the kept bytes stay.
     void endLookUps() {
-        std::vector<Slot>().swap(slots_);
+        narrowSlots_.release();
+        wideSlots_.release();
     }
 
 private:
-    // A slot holds the start of its value and its size, so that looking up a short value (a
-    // date, an hour) reads the table and nothing else; sixteen bytes, so that a field of a
-    // hundred thousand values keeps its table in a few megabytes.
-    struct Slot {
-        static constexpr std::size_t Head = 8;
-        static constexpr std::size_t Long = 255; // the size of a value longer than that
-        // check: the hash's low 24 bits, which place the slot, under the size.
-        static constexpr int SizeShift = 24;
-        static constexpr std::uint32_t HashMask = (std::uint32_t(1) << SizeShift) - 1;
-        std::uint32_t id = 0; // 0: empty
-        std::uint32_t check = 0;
-        std::uint64_t head = 0; // the first Head bytes, zeros after a shorter value
-    };
-    static_assert(sizeof(Slot) == 16);
-
     static std::uint64_t mixed(std::uint64_t value) {
         value *= 0xBF58476D1CE4E5B9u;
         return value ^ (value >> 31);
     }
 
-    void grow() {
-        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
-        old.swap(slots_);
-        mask_ = slots_.size() - 1;
-        for (const Slot& slot : old) {
+    // The narrow slots hold their whole values: each becomes a wide slot as it is.
+    void widen() {
+        wide_ = true;
+        wideSlots_.prepare(narrowSlots_.size());
+        for (const Narrow::Slot& slot : narrowSlots_.entries()) {
             if (slot.id == 0)
                 continue;
-            std::size_t at = slot.check & mask_;
-            while (slots_[at].id != 0)
-                at = (at + 1) & mask_;
-            slots_[at] = slot;
+            const std::uint64_t head[3] = {slot.head[0], 0, 0};
+            wideSlots_.find(std::string_view(), slot.check, head, slot.id,
+                            [](std::uint32_t) { return std::string_view(); });
         }
+        narrowSlots_.release();
     }
 
     std::string_view keep(std::string_view bytes) {
@@ -160,9 +217,9 @@ private:
         return {at, bytes.size()};
     }
 
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
-    std::size_t size_ = 0; // ids in the table
+    bool wide_ = false;
+    Narrow narrowSlots_;
+    Wide wideSlots_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockUsed_ = 0;
     std::size_t blockCapacity_ = 0;
