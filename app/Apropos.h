@@ -30,9 +30,6 @@ public:
     // Hands a target to the system's shell; whether it could open it is not looked at.
     void OuvrirLien(const QString& target);
 
-    // The pointer shown over the links: the program folder's icon, or a built-in hand.
-    const QCursor& handCursor() const { return handCursor_; }
-
     // The title-bar close box (and Escape) release toolbar button 5 as OK does, so that the
     // button never stays pressed with no box showing.
     void reject() override;
@@ -66,6 +63,7 @@ private:
     QString targetOf(const QObject* link) const;
 
     ui::MainFrame& frame_;
+    // The pointer shown over the links: the program folder's icon, or a built-in hand.
     QCursor handCursor_;
 };
 

@@ -81,6 +81,11 @@ void Erreur::setCaption(const QString& caption) {
     setWindowTitle(caption_);
 }
 
+void Erreur::setMessage(const QString& line2, const QString& line3) {
+    Label2->setText(line2);
+    Label3->setText(line3);
+}
+
 void Erreur::FrequenceFlash(double rate) {
     TmrFlash->setInterval(flashInterval(rate));
 }

@@ -23,6 +23,8 @@ public:
     // The title the caller gives; the title bar flashes between it and an empty title.
     void setCaption(const QString& caption);
     QString caption() const { return caption_; }
+    // The two lines under the fixed first one: what was refused and why.
+    void setMessage(const QString& line2, const QString& line3);
 
     void FrequenceFlash(double rate);
     void ActiverFlash(bool active);

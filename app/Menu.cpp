@@ -1,6 +1,3 @@
-// Over 600 lines: the main window builds a 21-button toolbar and four menus, and holds the
-// thirteen commands they share; each piece is short and they read best side by side.
-
 #include "app/Menu.h"
 
 #include "app/Apropos.h"
@@ -39,39 +36,78 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <array>
+
 namespace app {
 
 namespace {
 
-struct ButtonSpec {
-    const char* key; // nullptr for a separator
+// The toolbar, button by button: its place (its ui::ToolButton), its key (the end of its
+// objectName and the name of its picture), its tip and its command. The places between two
+// buttons hold separators, and the toolbar ends with its last button.
+struct ToolbarEntry {
+    ui::ToolButton button;
+    const char* key;
     const char* toolTip;
+    void (*command)(Menu& menu);
 };
 
-// The toolbar's buttons 1 to 21.
-const std::array<ButtonSpec, 21> ButtonSpecs{{
-    {"agenda", "Répertoire téléphonique"},
-    {"lancer", "Lancement de la communication"},
-    {"rapport", "Détails de la communication"},
-    {"contenu", "Contenu du Fichier-Rapport texte"},
-    {"apropos", "A propos du copyright"},
-    {"aide", "Aide du logiciel"},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {"quitter", "Quitte le programme"},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {"index", "Listing des index"},
-    {"numeros", "Listing des numéros"},
-    {"noms", "Listing des noms"},
-    {"dates", "Listing des dates"},
-    {"heures", "Listing des heures"},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {"selections", "Gestion des sélectiopns"},
-}};
+// A command of the main window as a toolbar button runs it, with its arguments.
+template <auto commande, auto... arguments> void run(Menu& menu) {
+    (menu.*commande)(arguments...);
+}
+
+using ui::ToolButton;
+using From = Menu::From;
+
+constexpr std::array ToolbarEntries{
+    ToolbarEntry{ToolButton::Agenda, "agenda", "Répertoire téléphonique",
+                 &run<&Menu::commandeAgenda>},
+    ToolbarEntry{ToolButton::Lancer, "lancer", "Lancement de la communication",
+                 &run<&Menu::commandeLancer, From::Toolbar>},
+    ToolbarEntry{ToolButton::Rapport, "rapport", "Détails de la communication",
+                 &run<&Menu::commandeRapport, From::Toolbar>},
+    ToolbarEntry{ToolButton::Contenu, "contenu", "Contenu du Fichier-Rapport texte",
+                 &run<&Menu::commandeContenu, From::Toolbar>},
+    ToolbarEntry{ToolButton::Apropos, "apropos", "A propos du copyright",
+                 &run<&Menu::commandeApropos>},
+    ToolbarEntry{ToolButton::Aide, "aide", "Aide du logiciel", &run<&Menu::commandeSommaire>},
+    ToolbarEntry{ToolButton::Quitter, "quitter", "Quitte le programme",
+                 &run<&Menu::commandeQuitter>},
+    ToolbarEntry{ToolButton::Index, "index", "Listing des index",
+                 &run<&Menu::commandeListing, ToolButton::Index>},
+    ToolbarEntry{ToolButton::Numeros, "numeros", "Listing des numéros",
+                 &run<&Menu::commandeListing, ToolButton::Numeros>},
+    ToolbarEntry{ToolButton::Noms, "noms", "Listing des noms",
+                 &run<&Menu::commandeListing, ToolButton::Noms>},
+    ToolbarEntry{ToolButton::Dates, "dates", "Listing des dates",
+                 &run<&Menu::commandeListing, ToolButton::Dates>},
+    ToolbarEntry{ToolButton::Heures, "heures", "Listing des heures",
+                 &run<&Menu::commandeListing, ToolButton::Heures>},
+    ToolbarEntry{ToolButton::Selections, "selections", "Gestion des sélectiopns",
+                 &run<&Menu::commandeSelections>},
+};
+
+constexpr bool inToolbarOrder() {
+    for (std::size_t entry = 1; entry < ToolbarEntries.size(); ++entry) {
+        if (ToolbarEntries[entry - 1].button >= ToolbarEntries[entry].button)
+            return false;
+    }
+    return ToolbarEntries.front().button >= ToolButton(1);
+}
+static_assert(inToolbarOrder(), "the toolbar's buttons are listed by their places");
+
+// The toolbar's places, separators included: 1 to the last button's.
+constexpr int ToolbarPlaces = int(ToolbarEntries.back().button);
+
+// The button at a place of the toolbar; nullptr for a separator or outside the toolbar.
+const ToolbarEntry* entryAt(int place) {
+    for (const ToolbarEntry& entry : ToolbarEntries) {
+        if (int(entry.button) == place)
+            return &entry;
+    }
+    return nullptr;
+}
 
 const QString ToolbarTip = QStringLiteral("Affiche les options de Calvora.");
 
@@ -226,7 +262,6 @@ Menu::Menu(platform::Services& services, QWidget* parent)
     : QMainWindow(parent)
     , services_(services)
     , callSession_(services.programFolder) {
-    share(callSession_);
     calling::reopenDirectoryAtStop(*this, callSession_);
     setObjectName(QStringLiteral("Menu"));
     // The clock writes the caption: it stays empty until the first tick.
@@ -262,11 +297,9 @@ Menu::Menu(platform::Services& services, QWidget* parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &Menu::Timer1_Timer);
 
-    std::vector<std::pair<QString, QString>> tips{{QStringLiteral("Toolbar1"), ToolbarTip}};
-    for (int button = 1; button <= int(ui::ToolButton::Selections); ++button) {
-        if (!buttonKey(button).isEmpty())
-            tips.emplace_back(QStringLiteral("Toolbar1_") + buttonKey(button), ToolbarTip);
-    }
+    std::vector<ui::Tip> tips{{Toolbar1, ToolbarTip}};
+    for (const ToolbarEntry& entry : ToolbarEntries)
+        tips.emplace_back(toolButton(int(entry.button)), ToolbarTip);
     new ui::TipsFilter(this, tips, {MDIClient->viewport(), PanelTips},
                        [this](const QString& tip) { setTip(tip); });
     new ChildAccessKeys(this, MDIClient);
@@ -287,24 +320,25 @@ void Menu::buildToolbar() {
     Toolbar1->setIconSize(QSize(32, 32));
     Toolbar1->setFixedHeight(ui::toPixels(660));
     addToolBar(Qt::TopToolBarArea, Toolbar1);
-    for (int button = 1; button <= int(ui::ToolButton::Selections); ++button) {
-        const QString key = buttonKey(button);
-        if (key.isEmpty()) {
+    for (int place = 1; place <= ToolbarPlaces; ++place) {
+        const ToolbarEntry* entry = entryAt(place);
+        if (!entry) {
             Toolbar1->addSeparator();
             continue;
         }
+        const QString key = QLatin1String(entry->key);
         auto* tool = new ToolbarButton(Toolbar1);
         tool->setObjectName(QStringLiteral("Toolbar1_") + key);
         tool->setCheckable(true);
         tool->setAutoRaise(true);
-        tool->setToolTip(buttonToolTip(button));
+        tool->setToolTip(QString::fromUtf8(entry->toolTip));
         tool->setIcon(toolbarIcon(key));
         tool->setIconSize(QSize(32, 32));
-        // Small enough that the 21 buttons fit the window's width.
+        // Small enough that the whole toolbar fits the window's width.
         tool->setFixedSize(38, 38);
-        connect(tool, &QToolButton::clicked, this, [this, key] { Toolbar1_ButtonClick(key); });
+        connect(tool, &QToolButton::clicked, this, [this, entry] { entry->command(*this); });
         Toolbar1->addWidget(tool);
-        buttons_[button] = tool;
+        buttons_.insert(place, tool);
     }
 }
 
@@ -375,20 +409,13 @@ void Menu::buildMenus() {
     connect(mnuApropos, &QAction::triggered, this, &Menu::commandeApropos);
 }
 
-QString Menu::buttonKey(int button) {
-    if (button < 1 || button > 21 || !ButtonSpecs[button - 1].key)
-        return QString();
-    return QString::fromUtf8(ButtonSpecs[button - 1].key);
+QString Menu::buttonKey(int place) {
+    const ToolbarEntry* entry = entryAt(place);
+    return entry ? QLatin1String(entry->key) : QString();
 }
 
-QString Menu::buttonToolTip(int button) {
-    if (button < 1 || button > 21 || !ButtonSpecs[button - 1].toolTip)
-        return QString();
-    return QString::fromUtf8(ButtonSpecs[button - 1].toolTip);
-}
-
-QToolButton* Menu::toolButton(int button) const {
-    return button >= 1 && button <= int(ui::ToolButton::Selections) ? buttons_[button] : nullptr;
+QToolButton* Menu::toolButton(int place) const {
+    return buttons_.value(place);
 }
 
 void Menu::load() {
@@ -401,16 +428,12 @@ void Menu::load() {
             port_ = index + 1;
     }
 
-    // Message lines are joined with common::SautLigne, a constant.
-
     ui::setOuterSizeCentred(this, ui::twipsSize(8740, 8100), false);
 
     ui::setBackground(PanelTips, QColor(0xFF, 0xFF, 0xE0));
 
-    for (int button = 1; button <= int(ui::ToolButton::Selections); ++button) {
-        if (toolButton(button))
-            toolbar().setValue(ui::ToolButton(button), 0);
-    }
+    for (const ToolbarEntry& entry : ToolbarEntries)
+        toolbar().setValue(entry.button, 0);
     toolbar().setValue(ui::ToolButton::Agenda, 1);
     toolbar().setValue(ui::ToolButton::Lancer, 1);
 
@@ -418,7 +441,7 @@ void Menu::load() {
 
     // The directory window comes up inside the main window, which shows with it.
     show();
-    showChild(&open<calling::Agenda>());
+    showChild(&open<calling::Agenda>(callSession_));
 }
 
 void Menu::RetirerFermeture() {
@@ -531,35 +554,6 @@ void Menu::discardChild(QWidget* child) {
 
 // --- Commands ---
 
-void Menu::Toolbar1_ButtonClick(const QString& key) {
-    if (key == QLatin1String("agenda"))
-        commandeAgenda();
-    else if (key == QLatin1String("lancer"))
-        commandeLancer(From::Toolbar);
-    else if (key == QLatin1String("rapport"))
-        commandeRapport(From::Toolbar);
-    else if (key == QLatin1String("contenu"))
-        commandeContenu(From::Toolbar);
-    else if (key == QLatin1String("apropos"))
-        commandeApropos();
-    else if (key == QLatin1String("aide"))
-        commandeSommaire();
-    else if (key == QLatin1String("quitter"))
-        commandeQuitter();
-    else if (key == QLatin1String("index"))
-        commandeListing(ui::ToolButton::Index);
-    else if (key == QLatin1String("numeros"))
-        commandeListing(ui::ToolButton::Numeros);
-    else if (key == QLatin1String("noms"))
-        commandeListing(ui::ToolButton::Noms);
-    else if (key == QLatin1String("dates"))
-        commandeListing(ui::ToolButton::Dates);
-    else if (key == QLatin1String("heures"))
-        commandeListing(ui::ToolButton::Heures);
-    else if (key == QLatin1String("selections"))
-        commandeSelections();
-}
-
 Erreur* Menu::erreur() const {
     return erreur_.data();
 }
@@ -575,8 +569,7 @@ bool Menu::refuseDuringCall(const Refusal& refusal) {
         return false;
     Erreur& warning = erreurWindow();
     warning.setCaption(refusal.caption);
-    warning.Label2->setText(refusal.line2);
-    warning.Label3->setText(refusal.line3);
+    warning.setMessage(refusal.line2, refusal.line3);
     warning.exec();
     // Closed through its close box: unloaded, so that the next refusal loads it afresh.
     if (erreur_ && erreur_->closedByBox()) {
@@ -589,12 +582,12 @@ bool Menu::refuseDuringCall(const Refusal& refusal) {
 void Menu::commandeAgenda() {
     toolbar().setValue(ui::ToolButton::Agenda, 1);
     toolbar().setValue(ui::ToolButton::Lancer, 1);
-    showChild(&open<calling::Agenda>());
+    showChild(&open<calling::Agenda>(callSession_));
 }
 
 void Menu::commandeLancer(From from) {
     toolbar().setValue(ui::ToolButton::Lancer, 1);
-    calling::Calvora& counter = open<calling::Calvora>();
+    calling::Calvora& counter = open<calling::Calvora>(callSession_);
     if (from == From::Toolbar)
         callSession_.offerStop(callSession_.correspondentComplete());
     else
@@ -606,7 +599,7 @@ void Menu::commandeRapport(From from) {
     toolbar().setValue(ui::ToolButton::Rapport, 1);
     if (refuseDuringCall(RefusRapport))
         return;
-    calling::Calvora& counter = open<calling::Calvora>();
+    calling::Calvora& counter = open<calling::Calvora>(callSession_);
     if (from == From::Menu)
         showChild(&counter);
     counter.bringForward(calling::Calvora::Panel::Rapport);
@@ -616,7 +609,7 @@ void Menu::commandeContenu(From from) {
     toolbar().setValue(ui::ToolButton::Contenu, 1);
     if (refuseDuringCall(RefusContenu))
         return;
-    calling::Calvora& counter = open<calling::Calvora>();
+    calling::Calvora& counter = open<calling::Calvora>(callSession_);
     if (counter.afficherFichierRapport(from == From::Menu) != calling::ReportFileItems::Missing)
         return;
     services_.prompter->message(
@@ -631,7 +624,7 @@ void Menu::commandeContenu(From from) {
         platform::Buttons::Ok, platform::Icon::Exclamation,
         QStringLiteral("Erreur de lecture !..."));
     toolbar().setValue(ui::ToolButton::Agenda, 1);
-    showChild(&open<calling::Agenda>());
+    showChild(&open<calling::Agenda>(callSession_));
 }
 
 void Menu::commandeApropos() {

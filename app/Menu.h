@@ -3,12 +3,11 @@
 #include "calling/CallSession.h"
 #include "ui/MainFrame.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QTime>
-
-#include <array>
 
 class QAction;
 class QActionGroup;
@@ -64,14 +63,12 @@ public:
     void showChild(QWidget* child) override;
     void hideChild(QWidget* child) override;
 
-    // The toolbar's 21 buttons by number: the key of a command button, "" for a separator.
-    static QString buttonKey(int button);
-    static QString buttonToolTip(int button);
-    // The tool button of a command button; nullptr for a separator.
-    QToolButton* toolButton(int button) const;
+    // The toolbar's places by number, from 1: the key of a command button, "" for a separator.
+    static QString buttonKey(int place);
+    // The tool button at a place; nullptr for a separator.
+    QToolButton* toolButton(int place) const;
 
     // Handlers.
-    void Toolbar1_ButtonClick(const QString& key);
     void Timer1_Timer();
 
     // The commands; the toolbar and the menu differ for three of them.
@@ -88,7 +85,8 @@ public:
     void commandeSelections();
     void choisirPort(int port);
 
-    // The call in progress, which this window owns and hands to the child windows.
+    // The call in progress, which this window owns and gives to the directory and counter
+    // windows as it opens them.
     calling::CallSession& callSession() { return callSession_; }
 
     // The warning window while it is loaded, else nullptr.
@@ -144,7 +142,7 @@ private:
     calling::CallSession callSession_;
     int port_ = 2;
     HelpDialog Dialog1;
-    std::array<QToolButton*, 22> buttons_{};
+    QHash<int, QToolButton*> buttons_; // by place; none at a separator
     QActionGroup* ports_ = nullptr;
     QPointer<Erreur> erreur_;
 };

@@ -2,7 +2,7 @@
 
 #include "app/Menu.h"
 #include "app/WaitForm.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "common/MessageText.h"
 #include "platform/Services.h"
 #include "platform/SystemError.h"

@@ -107,7 +107,7 @@ struct Directory {
     }
 
     void open() {
-        agenda = &frame.open<calling::Agenda>();
+        agenda = &frame.open<calling::Agenda>(frame.session);
         frame.showChild(agenda);
         list = agenda->findChild<QAbstractItemView*>(QStringLiteral("List1"));
         QCoreApplication::processEvents();

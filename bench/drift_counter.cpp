@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir folder;
     bench::makeProgramFolder(folder.path());
     bench::BenchFrame frame(platform::makeRealServices(folder.path()));
-    calling::Calvora& counter = frame.open<calling::Calvora>();
+    calling::Calvora& counter = frame.open<calling::Calvora>(frame.session);
 
     QElapsedTimer wall;
     double worst = 0;

@@ -60,7 +60,6 @@ public:
         : services_(std::move(services))
         , session(services_->programFolder) {
         services_->prompter = std::make_unique<PrintingPrompter>();
-        share(session);
         calling::reopenDirectoryAtStop(*this, session);
     }
 

@@ -136,8 +136,8 @@ int main(int argc, char* argv[]) {
 
     bench::BenchFrame frame(platform::makeRealServices(folder));
     // As at start-up: the directory first, the counter beneath it.
-    frame.open<calling::Agenda>();
-    calling::Calvora& counter = frame.open<calling::Calvora>();
+    frame.open<calling::Agenda>(frame.session);
+    calling::Calvora& counter = frame.open<calling::Calvora>(frame.session);
     BareStore bare(storage::callLogPath(folder), folder + QStringLiteral("/ReportText/bare.txt"));
 
     std::vector<double> stops, bares;

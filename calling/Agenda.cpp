@@ -1,6 +1,3 @@
-// Over 600 lines: the window lays out and names its thirty-odd controls, then wires the
-// handlers of its fourteen commands to the Directory object; its logic lives in Directory.
-
 #include "calling/Agenda.h"
 
 #include "calling/Calvora.h"
@@ -74,10 +71,10 @@ protected:
 
 } // namespace
 
-Agenda::Agenda(ui::MainFrame& frame, QWidget* parent)
+Agenda::Agenda(ui::MainFrame& frame, CallSession& session, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
-    , session_(frame.shared<CallSession>())
+    , session_(session)
     , directory_(storage::directoryPath(frame.services().programFolder)) {
     setObjectName(QStringLiteral("Agenda"));
     buildControls();
@@ -88,7 +85,7 @@ Agenda::Agenda(ui::MainFrame& frame, QWidget* parent)
 
 void reopenDirectoryAtStop(ui::MainFrame& frame, CallSession& session) {
     QObject::connect(&session, &CallSession::callEnded, &session,
-                     [&frame] { frame.open<Agenda>(); });
+                     [&frame, &session] { frame.open<Agenda>(session); });
 }
 
 Agenda::~Agenda() = default;
@@ -152,12 +149,11 @@ void Agenda::buildControls() {
     ui::keepCountInView(Text3);
     label(Label6, "Label6", QStringLiteral("enregistrement(s)"), 675, 4500);
     label(Label1, "Label1", QStringLiteral("Nom"), 3525, 450);
-    // The boxes leave the limits' labels the room their text takes, inside the window's frame.
     box(Text1, "Text1", 3975, 390, 1905, 285);
-    label(Label3, "Label3", QStringLiteral("20 caractères MAXI"), 5940, 450);
+    label(Label3, "Label3", QStringLiteral("20 caractères MAXI"), 6075, 450);
     label(Label2, "Label2", QStringLiteral("Numéro"), 3300, 870);
     box(Text2, "Text2", 3975, 825, 1890, 285);
-    label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 5940, 900);
+    label(Label5, "Label5", QStringLiteral("14 caractères MAXI"), 6075, 900);
     setBoxesColour(Qt::white);
     for (QLineEdit* edit : {Text1, Text2}) {
         ui::setColour(edit, QPalette::Text, Qt::black);
@@ -185,8 +181,7 @@ void Agenda::buildControls() {
     button(BtnDernier, "BtnDernier", QStringLiteral("  Dernier   >>"), 6375, 3525, 915, 480,
            &tahoma);
     button(cmdFermer, "cmdFermer", QStringLiteral("&Fermer"), 4650, 4500, 1215, 450, &regular);
-    // High enough to clear the bottom of the window's frame.
-    button(cmdImprimer, "cmdImprimer", QStringLiteral("&Imprimer"), 975, 4800, 1215, 465, &regular);
+    button(cmdImprimer, "cmdImprimer", QStringLiteral("&Imprimer"), 975, 4875, 1215, 465, &regular);
     cmdComposer->setDefault(true);
     cmdEnregistrer->setEnabled(false);
     cmdAnnuler->setEnabled(false);
@@ -232,41 +227,32 @@ void Agenda::buildControls() {
     new ui::TipsFilter(
         this,
         {
-            {QStringLiteral("List1"),
-             QStringLiteral("Liste de tous les correspondants enregistrés.")},
-            {QStringLiteral("Text1"),
-             QStringLiteral("Affiche le nom du correspondant sélectionné dans la liste.")},
-            {QStringLiteral("Text2"),
+            {List1, QStringLiteral("Liste de tous les correspondants enregistrés.")},
+            {Text1, QStringLiteral("Affiche le nom du correspondant sélectionné dans la liste.")},
+            {Text2,
              QStringLiteral("Affiche le numéro du correspondant sélectionné dans la liste.")},
-            {QStringLiteral("Text3"),
-             QStringLiteral("Nombre d'enregistrements de la base de données.")},
-            {QStringLiteral("cmdAjouter"),
+            {Text3, QStringLiteral("Nombre d'enregistrements de la base de données.")},
+            {cmdAjouter,
              QStringLiteral("Ajoute un nouveau correspondant dans le répertoire téléphonique.")},
-            {QStringLiteral("cmdEnregistrer"),
+            {cmdEnregistrer,
              QStringLiteral(
                  "Enregistre dans Agenda.mdb l'ajout ou la modification d'un enregistrement.")},
-            {QStringLiteral("cmdSupprimer"),
+            {cmdSupprimer,
              QStringLiteral("Détruit définivement de Agenda.mdb l'enregistrement sélectionné.")},
-            {QStringLiteral("cmdModifier"),
-             QStringLiteral("Modifie l'orthographe du nom ou/et du numéro.")},
-            {QStringLiteral("cmdAnnuler"),
-             QStringLiteral("Annule ou l'ajout, ou la modification en cours.")},
-            {QStringLiteral("CmdMAJ"), QStringLiteral("Rafraîchit la liste des correspondants.")},
-            {QStringLiteral("cmdComposer"),
+            {cmdModifier, QStringLiteral("Modifie l'orthographe du nom ou/et du numéro.")},
+            {cmdAnnuler, QStringLiteral("Annule ou l'ajout, ou la modification en cours.")},
+            {CmdMAJ, QStringLiteral("Rafraîchit la liste des correspondants.")},
+            {cmdComposer,
              QStringLiteral("Compose le numéro de téléphone du correspondant sélectionné.")},
-            {QStringLiteral("cmdAide"), QStringLiteral("Affiche l'aide de la rubrique.")},
-            {QStringLiteral("BtnPremier"),
-             QStringLiteral("Va au premier enregistrement de la base de données.")},
-            {QStringLiteral("BtnPrecedent"),
-             QStringLiteral("Recule d'un enregistrement dans la base de données.")},
-            {QStringLiteral("BtnSuivant"),
-             QStringLiteral("Avance d'un enregistrement dans la base de données.")},
-            {QStringLiteral("BtnDernier"),
-             QStringLiteral("Va au dernier enregistrement de la base de données.")},
-            {QStringLiteral("cmdImprimer"),
+            {cmdAide, QStringLiteral("Affiche l'aide de la rubrique.")},
+            {BtnPremier, QStringLiteral("Va au premier enregistrement de la base de données.")},
+            {BtnPrecedent, QStringLiteral("Recule d'un enregistrement dans la base de données.")},
+            {BtnSuivant, QStringLiteral("Avance d'un enregistrement dans la base de données.")},
+            {BtnDernier, QStringLiteral("Va au dernier enregistrement de la base de données.")},
+            {cmdImprimer,
              QStringLiteral(
                  "Imprime dans un fichier la liste complète du répertoire téléphonique.")},
-            {QStringLiteral("cmdFermer"), QStringLiteral("Ferme cette fenêtre.")},
+            {cmdFermer, QStringLiteral("Ferme cette fenêtre.")},
         },
         {this}, [this](const QString& tip) { frame_.setTip(tip); });
 }
@@ -325,7 +311,7 @@ void Agenda::load() {
     TimerFlash->start();
 
     // Opens the counter window beneath this one when it is closed, and withdraws its stop.
-    frame_.open<Calvora>();
+    frame_.open<Calvora>(session_);
     session_.offerStop(false);
 }
 
@@ -336,7 +322,7 @@ void Agenda::AfficherEnregistrement() {
         Text1->setText(record->Noms);
         Text2->setText(record->Num);
         showCount();
-        AncienNom = Text1->text();
+        ancienNom_ = Text1->text();
     }
     if (Text1->text().isEmpty() || Text2->text().isEmpty())
         frame_.services().prompter->message(
@@ -402,7 +388,7 @@ void Agenda::Precedent() {
 // ---- Editing --------------------------------------------------------------------------------
 
 void Agenda::Ajouter() {
-    Ajout = true;
+    editMode_ = EditMode::Adding;
     cmdEnregistrer->setEnabled(false);
     Text10->hide();
     setBoxesLocked(false);
@@ -423,6 +409,7 @@ void Agenda::Modifier() {
         Ajouter();
         return;
     }
+    editMode_ = EditMode::Modifying;
     InverserBoutons();
     cmdComposer->setEnabled(false);
 }
@@ -432,20 +419,23 @@ void Agenda::Enregistrer() {
     setBoxesColour(Qt::white);
     const common::Agenda record{Text2->text(), Text1->text()};
     // An addition becomes the current record: a following change reaches the correspondent the
-    // boxes show, not the one shown before the addition.
-    const DirectoryError error = Ajout ? directory_.add(record) : directory_.modify(record);
+    // boxes show, not the one shown before the addition. A directory locked by another program
+    // is waited for, at most 10 s.
+    const bool adding = editMode_ == EditMode::Adding;
+    const DirectoryError error =
+        ui::whileBusy([&] { return adding ? directory_.add(record) : directory_.modify(record); });
     if (error) {
         frame_.services().prompter->message(error->message());
         AfficherEnregistrement();
     } else {
-        if (Ajout)
+        if (adding)
             lines_->linesAppended();
         else
             lines_->lineRenamed(directory_.currentLine());
         showCount();
-        AncienNom = Text1->text();
+        ancienNom_ = Text1->text();
     }
-    Ajout = false;
+    editMode_ = EditMode::Browsing;
     InverserBoutons();
     cmdComposer->setEnabled(true);
     cmdAnnuler->setEnabled(false);
@@ -454,11 +444,11 @@ void Agenda::Enregistrer() {
 void Agenda::Annuler() {
     setBoxesLocked(true);
     setBoxesColour(Qt::white);
-    if (Ajout) {
+    if (editMode_ == EditMode::Adding) {
         // An empty directory has no last record: the boxes keep what they show.
         static_cast<void>(directory_.last());
-        Ajout = false;
     }
+    editMode_ = EditMode::Browsing;
     AfficherEnregistrement();
     InverserBoutons();
     cmdEnregistrer->setEnabled(false);
@@ -477,8 +467,10 @@ void Agenda::Supprimer() {
                          platform::Buttons::YesNo, platform::Icon::Question,
                          QStringLiteral("Attention")) != platform::AnswerYes)
         return;
-    // A refused deletion leaves the record in place; the step back below shows where it stands.
-    static_cast<void>(directory_.remove());
+    // A refusal (a locked or read-only file, a full disk) is told; the record stays, and the
+    // window goes on as after a deletion: the step back below shows where it stands.
+    if (const DirectoryError refused = ui::whileBusy([this] { return directory_.remove(); }))
+        prompter.message(refused->message());
     showCount();
     Precedent();
 }
@@ -534,7 +526,7 @@ void Agenda::Composer() {
     if (outcome != DialOutcome::Answered)
         return;
     // The counter, opened when closed, takes the call from the correspondent shown.
-    frame_.open<Calvora>();
+    frame_.open<Calvora>(session_);
     session_.handOver(common::Agenda{number, Text1->text()}, frame_.services().clock->now().time());
 }
 
@@ -566,14 +558,15 @@ void Agenda::Imprimer() {
         return;
     }
     const QString exportPath = storage::printPath(frame_.services().programFolder, ExportFile);
-    if (!common::makeRoomForExport(prompter, exportPath))
+    const common::ExportTarget target = common::askBeforeExport(prompter, exportPath);
+    if (target == common::ExportTarget::Refused)
         return;
-    imprimerRepertoire(exportPath);
+    imprimerRepertoire(exportPath, target);
 }
 
 // The report print engine reads the directory file itself, so the export holds every
 // correspondent stored, whatever the list shows. A failed run is told, and nothing else changes.
-void Agenda::imprimerRepertoire(const QString& exportPath) {
+void Agenda::imprimerRepertoire(const QString& exportPath, common::ExportTarget target) {
     const QString& folder = frame_.services().programFolder;
     Report1->setSortField(0, QStringLiteral("+{Agenda.Noms}"));
     Report1->setSortField(1, QStringLiteral("+{Agenda.Num}"));
@@ -585,9 +578,11 @@ void Agenda::imprimerRepertoire(const QString& exportPath) {
     // A large directory takes a moment to print.
     if (ui::whileBusy([this] { return Report1->setAction(1); }) != common::ReportOk)
         frame_.services().prompter->message(
-            common::messageLines({QStringLiteral("Le répertoire n'a pas pu être imprimé dans ") +
-                                      storage::shownFolder(exportPath) + QStringLiteral(" :"),
-                                  Report1->lastErrorMessage()}),
+            common::exportFailureMessage(
+                {QStringLiteral("Le répertoire n'a pas pu être imprimé dans ") +
+                     storage::shownFolder(exportPath) + QStringLiteral(" :"),
+                 Report1->lastErrorMessage()},
+                target),
             platform::Buttons::Ok, platform::Icon::Exclamation,
             QStringLiteral("Erreur d'écriture..."));
 }

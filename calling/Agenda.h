@@ -17,7 +17,8 @@ class QTimer;
 
 namespace common {
 class ReportEngine;
-}
+enum class ExportTarget;
+} // namespace common
 namespace ui {
 class MainFrame;
 }
@@ -28,7 +29,7 @@ namespace calling {
 class Agenda : public ui::ChildWindow {
     Q_OBJECT
 public:
-    explicit Agenda(ui::MainFrame& frame, QWidget* parent = nullptr);
+    Agenda(ui::MainFrame& frame, CallSession& session, QWidget* parent = nullptr);
     ~Agenda() override;
 
     // Runs the window's load (database, list, current record, the counter's stop withdrawn).
@@ -36,8 +37,6 @@ public:
 
     // Shows the current record in the name and number boxes.
     void AfficherEnregistrement();
-    // Enables every disabled command button and disables every enabled one.
-    void InverserBoutons();
     // One tick of TimerFlash: the empty-directory notice blinks.
     void flash();
 
@@ -45,6 +44,14 @@ public:
     QList<QPushButton*> commandButtons() const;
 
     Dialer& dialer() { return dialer_; }
+
+    // What the name and number boxes serve: showing the current record, changing it, or taking
+    // a new correspondent. Saving or cancelling goes back to browsing.
+    enum class EditMode { Browsing, Modifying, Adding };
+    Q_ENUM(EditMode)
+    EditMode editMode() const { return editMode_; }
+    // The name of the record shown or saved last.
+    const QString& ancienNom() const { return ancienNom_; }
 
     // Controls, each named as its objectName.
     QLineEdit* Text1 = nullptr; // name
@@ -77,15 +84,14 @@ public:
     QTimer* TimerFlash = nullptr;
     common::ReportEngine* Report1 = nullptr; // prints the directory into a text file
 
-    bool Ajout = false; // an addition is under way
-    QString AncienNom;  // the name shown last
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
+    // Enables every disabled command button and disables every enabled one.
+    void InverserBoutons();
     // The commands that edit the directory or dial, locked while a call is counted.
     void setCallCommandsEnabled(bool enabled);
     // A call handed to the counter: the window hides and locks its call commands.
@@ -117,13 +123,15 @@ private:
     void Suivant();
     void Dernier();
     // Runs the report print engine over the directory into the export file.
-    void imprimerRepertoire(const QString& exportPath);
+    void imprimerRepertoire(const QString& exportPath, common::ExportTarget target);
 
     ui::MainFrame& frame_;
     CallSession& session_;
     Dialer dialer_;
     Directory directory_;
     DirectoryLines* lines_ = nullptr; // List1's model
+    EditMode editMode_ = EditMode::Browsing;
+    QString ancienNom_;
 };
 
 // The main frame's part at the end of a call: a directory window closed during the call opens

@@ -1,5 +1,5 @@
-// The block's format and its reading back. Storing calls and the repair of the pair are in
-// CallStore.cpp.
+// The block's format and its reading back. Storing calls and the repair of the pair are
+// CallStore.h.
 
 #include "calling/CallReport.h"
 
@@ -7,24 +7,17 @@
 #include "common/ReportTemplate.h"
 #include "common/Tariff.h"
 #include "platform/SystemError.h"
-#include "storage/Database.h"
-#include "storage/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <limits>
-#include <optional>
-#include <tuple>
-#include <utility>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace calling {
 
@@ -52,6 +45,10 @@ QString nullIfEmpty(const QString& text) {
 
 QString reportBanner(qint64 idx) {
     return idx > 0 ? ReportBanner + CallNumberMark + QString::number(idx) : ReportBanner;
+}
+
+QByteArray numberedBannerStart() {
+    return (ReportBanner + CallNumberMark).toUtf8();
 }
 
 qint64 bannerNumber(QByteArrayView line) {
@@ -248,16 +245,62 @@ QString lineItem(const char* data, qsizetype start, const TextLine& line, qsizet
 } // namespace
 
 ReportItems::ReportItems(QByteArray bytes)
-    : bytes_(std::move(bytes)) {
-    const char* const data = bytes_.constData();
-    const qsizetype size = bytes_.size();
-    for (qsizetype start = 0, line = 0; start < size; ++line) {
-        if (line % LinesPerMark == 0)
-            marks_.push_back({start, count_});
-        const TextLine read = readLine(data, start, size);
-        count_ += read.items;
-        start = read.next;
+    : bytes_(std::move(bytes))
+    , size_(bytes_.size()) {
+    markLines(bytes_.constData(), size_, 0, true);
+}
+
+qsizetype ReportItems::markLines(const char* data, qsizetype size, qsizetype base, bool last) {
+    qsizetype start = 0;
+    while (start < size) {
+        const TextLine line = readLine(data, start, size);
+        // A line that reaches the end of the piece may go on in the next one (its CR's LF too).
+        if (line.next == size && !last)
+            break;
+        if (lines_ % LinesPerMark == 0)
+            marks_.push_back({base + start, count_});
+        ++lines_;
+        count_ += line.items;
+        start = line.next;
     }
+    return start;
+}
+
+bool ReportItems::readFile(QFile& file) {
+    *this = ReportItems();
+    path_ = file.fileName();
+    constexpr qsizetype Piece = qsizetype(1) << 20;
+    QByteArray piece;
+    qsizetype base = 0;
+    for (;;) {
+        const qsizetype kept = piece.size();
+        piece.resize(kept + Piece);
+        const qint64 read = file.read(piece.data() + kept, Piece);
+        if (read < 0) {
+            *this = ReportItems();
+            return false;
+        }
+        piece.resize(kept + read);
+        const bool last = read == 0;
+        const qsizetype marked = markLines(piece.constData(), piece.size(), base, last);
+        if (last)
+            break;
+        piece.remove(0, marked);
+        base += marked;
+    }
+    size_ = base + piece.size();
+    return true;
+}
+
+QByteArray ReportItems::bytesOfMarks(std::size_t m, std::size_t end) const {
+    const qsizetype from = marks_[m].lineStart;
+    const qsizetype to = end < marks_.size() ? marks_[end].lineStart : size_;
+    if (path_.isEmpty())
+        return QByteArray::fromRawData(bytes_.constData() + from, to - from);
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+        return {};
+    return file.read(to - from);
 }
 
 QString ReportItems::at(qsizetype i) const {
@@ -266,26 +309,44 @@ QString ReportItems::at(qsizetype i) const {
         std::upper_bound(marks_.begin(), marks_.end(), i,
                          [](qsizetype item, const Mark& m) { return item < m.firstItem; }) -
         1;
-    const char* const data = bytes_.constData();
+    const auto m = std::size_t(mark - marks_.begin());
+    if (m != cachedMark_) {
+        cached_ = bytesOfMarks(m, m + 1);
+        cachedMark_ = m;
+    }
+    const char* const data = cached_.constData();
     qsizetype first = mark->firstItem;
-    for (qsizetype start = mark->lineStart;;) {
-        const TextLine line = readLine(data, start, bytes_.size());
+    for (qsizetype start = 0; start < cached_.size();) {
+        const TextLine line = readLine(data, start, cached_.size());
         if (i < first + line.items)
             return lineItem(data, start, line, i - first);
         first += line.items;
         start = line.next;
     }
+    return QString(); // the file was cut short since
 }
 
 void ReportItems::forEach(const std::function<bool(const QString&)>& take) const {
-    const char* const data = bytes_.constData();
-    for (qsizetype start = 0; start < bytes_.size();) {
-        const TextLine line = readLine(data, start, bytes_.size());
-        for (qsizetype k = 0; k < line.items; ++k) {
-            if (!take(lineItem(data, start, line, k)))
-                return;
+    // A megabyte or so of lines at a time.
+    constexpr qsizetype Piece = qsizetype(1) << 20;
+    for (std::size_t m = 0; m < marks_.size();) {
+        std::size_t end = m + 1;
+        while (end < marks_.size() && marks_[end].lineStart - marks_[m].lineStart < Piece)
+            ++end;
+        const QByteArray bytes = bytesOfMarks(m, end);
+        const qsizetype items =
+            (end < marks_.size() ? marks_[end].firstItem : count_) - marks_[m].firstItem;
+        const char* const data = bytes.constData();
+        qsizetype given = 0;
+        for (qsizetype start = 0; start < bytes.size() && given < items;) {
+            const TextLine line = readLine(data, start, bytes.size());
+            for (qsizetype k = 0; k < line.items; ++k, ++given) {
+                if (!take(lineItem(data, start, line, k)))
+                    return;
+            }
+            start = line.next;
         }
-        start = line.next;
+        m = end;
     }
 }
 
@@ -343,16 +404,12 @@ ReportFileItems readReportFile(const QString& path) {
         result.error = platform::systemErrorReason(EFBIG);
         return result;
     }
-    QByteArray bytes(file.size(), Qt::Uninitialized);
-    const qint64 read = file.read(bytes.data(), bytes.size());
-    bytes.truncate(std::max<qint64>(read, 0));
-    if (file.error() != QFileDevice::NoError) {
+    if (!result.items.readFile(file)) {
         result.status = ReportFileItems::Unreadable;
         result.error = platform::fileErrorReason(file);
         return result;
     }
     result.status = ReportFileItems::Read;
-    result.items = ReportItems(std::move(bytes));
     return result;
 }
 

@@ -28,7 +28,6 @@ void CallSession::setCorrespondent(const common::Agenda& correspondent) {
 }
 
 void CallSession::offerStop(bool offered) {
-    stopOffered_ = offered;
     emit stopOfferedChanged(offered);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calling/CallCounter.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "common/DayOfCounter.h"
 #include "common/Records.h"
 
@@ -11,10 +11,10 @@
 
 namespace calling {
 
-// The call in progress, owned by the main window's side: who is called, the counter (start,
-// seconds, tariff band), whether a call is in progress and whether its stop is offered. The
-// windows show it and ask it to start or stop a call; they learn of each change through its
-// signals, and none of them holds a copy of its own.
+// The call in progress, owned by the main window's side and given to the calling windows as
+// they are made: who is called, the counter (start, seconds, tariff band), whether a call is in
+// progress, and the offer of its stop. The windows show it and ask it to start or stop a call;
+// they learn of each change through its signals, and none of them holds a copy of its own.
 class CallSession : public QObject {
     Q_OBJECT
 public:
@@ -34,10 +34,8 @@ public:
     bool correspondentComplete() const;
     // From a start until the next stop.
     bool inProgress() const { return inProgress_; }
-    // The counter's Stop may be pressed.
-    bool stopOffered() const { return stopOffered_; }
-
     void setCorrespondent(const common::Agenda& correspondent);
+    // Offers or withdraws the counter's Stop.
     void offerStop(bool offered);
 
     // What the dial does once the modem has answered: the correspondent, the stop offered,
@@ -72,7 +70,6 @@ private:
     CallCounter counter_;
     common::Agenda correspondent_;
     bool inProgress_ = false;
-    bool stopOffered_ = true;
     // Keeps the call log open from one stop to the next.
     std::unique_ptr<CallRecorder> recorder_;
 };

@@ -1,36 +1,30 @@
 // Storing stopped calls in the call log and the call-report file, and the repair that makes the
-// two agree again (declared in CallReport.h).
+// two agree again (declared in CallStore.h).
 //
 // Every call this program stores has one number: the Idx of its record, which its block carries.
 // A writer of the pair holds the call log's write lock, then the file's own lock, while it looks
 // at both and writes: a stop, the repair at a start, the same in a second instance. A stop that
 // cannot have the call log's lock still writes the call's block, under the file's lock, with a
 // number that neither the call log nor the file has given; the next writer that holds both locks
-// stores the record of every such block before anything else, under the block's number.
+// stores the record of every such block before anything else, under the block's number. A record
+// whose block cannot be written is noted in the call log (storage::OwedBlocksTable) in the same
+// transaction, so that the next start finds it without reading the whole file.
 
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 
 #include "common/CommFields.h"
-#include "platform/SystemError.h"
+#include "platform/LockedFile.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
+#include "storage/Schemas.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace calling {
 
@@ -68,6 +62,14 @@ bool isRuleLine(QByteArrayView line) {
 qsizetype nextByte(const char* data, qsizetype at, qsizetype size, char c) {
     const void* found = std::memchr(data + at, c, std::size_t(size - at));
     return found ? static_cast<const char*>(found) - data : size;
+}
+
+// Whether what follows the last closing rule is what a stop cut off leaves: the start of a
+// numbered block, whose first line begins with the banner up to the number, or is a part of it
+// with nothing after. Anything else there (a line the user added) was not written by a stop.
+bool isBlockCutShort(QByteArrayView tail) {
+    static const QByteArray start = numberedBannerStart();
+    return !tail.isEmpty() && (tail.startsWith(start) || QByteArrayView(start).startsWith(tail));
 }
 
 struct NumberedBlock {
@@ -116,10 +118,8 @@ ReportScan scanReport(QByteArrayView text) {
         }
         start = next;
     }
-    const QByteArrayView tail = text.sliced(afterRule);
     const bool cutShort =
-        !tail.isEmpty() && endedLinesAfterRule <= EndedLinesBeforeRule &&
-        (tail.startsWith(BlockStart) || QByteArrayView(BlockStart).startsWith(tail));
+        endedLinesAfterRule <= EndedLinesBeforeRule && isBlockCutShort(text.sliced(afterRule));
     scan.wholeEnd = cutShort ? afterRule : size;
     std::erase_if(scan.numbered,
                   [&scan](const NumberedBlock& block) { return block.start >= scan.wholeEnd; });
@@ -142,69 +142,64 @@ QStringList blockLines(QByteArrayView text, qsizetype start) {
     return lines;
 }
 
+// How far back from its end a writer reads the call-report file. Blocks are appended in the
+// order of their numbers, so what a writer must see lies after the last whole block of a number
+// it already knows: a stop and a start cost the same whatever the years of calls before them.
+struct ReadBack {
+    enum Kind {
+        Whole,           // the whole file
+        ToNumberedBlock, // back to a whole block of any number
+        ToBlockUpTo,     // back to a whole block numbered `upTo` or less
+    };
+    Kind kind = Whole;
+    qint64 upTo = 0;
+
+    static ReadBack whole() { return {Whole, 0}; }
+    static ReadBack toNumberedBlock() { return {ToNumberedBlock, 0}; }
+    static ReadBack toBlockUpTo(qint64 number) { return {ToBlockUpTo, number}; }
+};
+
 // The call-report file, opened and locked against every other writer of it (a stop or a repair
-// of this program or of a second instance) for as long as this lives: what it read stays true
-// until what it appends. Closing the file releases the lock, also when the process dies.
+// of this program or of a second instance) for as long as this lives, read back from its end as
+// far as a writer must see it.
 class LockedReport {
 public:
-    LockedReport() = default;
-    ~LockedReport() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    LockedReport(const LockedReport&) = delete;
-    LockedReport& operator=(const LockedReport&) = delete;
+    using Access = platform::LockedFile::Access;
 
-    // Opens the file (created when asked and missing), waits for its lock (bounded), reads it
-    // and takes off a block cut short at its end, which nobody is still writing. False with the
-    // system's reason on failure.
-    // A stop reads only the file's end, back to a whole block numbered `upTo` or less (the call
-    // log's last number) or, without one, back to a whole numbered block: blocks are appended in
-    // the order of their numbers, so what the stop must store lies after it, and a stop costs
-    // the same whatever the years of calls before it. Without `upTo`, the whole file is read.
-    bool open(const QString& path, bool create, QString& error,
-              std::optional<std::optional<qint64>> upTo = std::nullopt) {
-        fd_ = ::open(QFile::encodeName(path).constData(),
-                     O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
-        if (fd_ < 0)
-            return fail(errno, error);
-        const QDeadlineTimer deadline(FileLockWaitMs);
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return fail(errno, error);
-            if (deadline.hasExpired())
-                return fail(EBUSY, error);
-            QThread::msleep(10);
-        }
-        struct stat status {};
-        if (::fstat(fd_, &status) != 0)
-            return fail(errno, error);
-        const qint64 size = qint64(status.st_size);
-        for (qint64 length = upTo ? TailStep : size;; length *= 2) {
+    // Opens the file, waits for its lock (bounded), reads it back from its end as far as asked
+    // and takes off a block cut short at its end, which nobody is still writing (a look only
+    // sees it). False with the system's reason on failure.
+    bool open(const QString& path, Access access, QString& error, ReadBack readBack) {
+        if (!file_.open(path, access, FileLockWaitMs, error))
+            return false;
+        const qint64 size = file_.size();
+        for (qint64 length = readBack.kind == ReadBack::Whole ? size : TailStep;; length *= 2) {
             base_ = std::max<qint64>(0, size - length);
-            if (!readFrom(base_, size, error))
+            if (!file_.readFrom(base_, bytes_, error))
                 return false;
             if (base_ > 0 && !startOnALine())
                 continue; // no line starts in what was read
             scan_ = scanReport(bytes_);
-            if (base_ == 0 || !upTo || holdsWholeBlockUpTo(*upTo))
+            if (base_ == 0 || holdsWholeBlock(readBack))
                 break;
         }
         if (scan_.wholeEnd < bytes_.size()) {
-            if (::ftruncate(fd_, off_t(base_ + scan_.wholeEnd)) != 0 || ::fsync(fd_) != 0)
-                return fail(errno, error);
-            bytes_.truncate(scan_.wholeEnd);
             fragmentCut_ = true;
+            if (access == Access::Look)
+                return true;
+            if (!file_.cutBack(base_ + scan_.wholeEnd, error))
+                return false;
+            bytes_.truncate(scan_.wholeEnd);
         }
         return true;
     }
 
     QByteArrayView text() const { return bytes_; }
     const ReportScan& scan() const { return scan_; }
+    // A block cut short was at the end of the file: taken off, or only seen by a look.
     bool fragmentCut() const { return fragmentCut_; }
 
-    // Appends blocks on a line of their own and makes them durable, whole or not at all: on
-    // failure the file is cut back to its length before.
+    // Appends blocks on a line of their own and makes them durable, whole or not at all.
     bool append(const QByteArray& blocks, QString& error) {
         // The last line of an edited file may lack its line end, or its LF. A CR then an LF is
         // one line end whatever the file's own.
@@ -214,24 +209,8 @@ public:
         else if (!bytes_.isEmpty() && bytes_.back() != '\n')
             bytes = "\r\n";
         bytes += blocks;
-        const off_t before = off_t(base_ + bytes_.size());
-        const auto takeBack = [&](int code) {
-            if (::ftruncate(fd_, before) == 0)
-                ::fsync(fd_);
-            return fail(code, error);
-        };
-        qsizetype written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::pwrite(fd_, bytes.constData() + written,
-                                       std::size_t(bytes.size() - written), before + written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return takeBack(errno);
-            written += n;
-        }
-        if (::fsync(fd_) != 0)
-            return takeBack(errno);
+        if (!file_.appendWhole(bytes, error))
+            return false;
         bytes_ += bytes;
         return true;
     }
@@ -239,30 +218,6 @@ public:
 private:
     // The first length read back from the end of the file; doubled while it is not enough.
     static constexpr qint64 TailStep = 64 * 1024;
-
-    static bool fail(int code, QString& error) {
-        error = platform::systemErrorReason(code);
-        return false;
-    }
-
-    // Reads the file from `from` to `size` into bytes_.
-    bool readFrom(qint64 from, qint64 size, QString& error) {
-        bytes_.resize(qsizetype(size - from));
-        qsizetype read = 0;
-        while (read < bytes_.size()) {
-            const ssize_t n = ::pread(fd_, bytes_.data() + read, std::size_t(bytes_.size() - read),
-                                      off_t(from + read));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return fail(errno, error);
-            if (n == 0)
-                break;
-            read += n;
-        }
-        bytes_.truncate(read);
-        return true;
-    }
 
     // Drops what precedes the first line that starts in bytes_ (read from base_ > 0): that line
     // began before. False when no line starts in it.
@@ -276,15 +231,17 @@ private:
         return true;
     }
 
-    // Whether what was read holds a whole numbered block with no greater number than upTo (any
-    // number when there is no upTo).
-    bool holdsWholeBlockUpTo(std::optional<qint64> upTo) const {
-        return std::any_of(
-            scan_.numbered.begin(), scan_.numbered.end(),
-            [upTo](const NumberedBlock& block) { return !upTo || block.number <= *upTo; });
+    // Whether what was read reaches back as far as asked.
+    bool holdsWholeBlock(ReadBack readBack) const {
+        return readBack.kind != ReadBack::Whole &&
+               std::any_of(scan_.numbered.begin(), scan_.numbered.end(),
+                           [readBack](const NumberedBlock& block) {
+                               return readBack.kind == ReadBack::ToNumberedBlock ||
+                                      block.number <= readBack.upTo;
+                           });
     }
 
-    int fd_ = -1;
+    platform::LockedFile file_;
     qint64 base_ = 0; // where bytes_ starts in the file
     QByteArray bytes_;
     ReportScan scan_;
@@ -382,38 +339,39 @@ common::Comm callAt(const storage::Cursor& cursor) {
     return call;
 }
 
-// The records that no block of the file carries the number of, after the file's lowest number:
-// those before it were stored before the file began (an older installation, a file removed).
-QList<common::Comm> recordsWithoutBlock(storage::Database& database, const ReportScan& scan) {
-    std::vector<qint64> numbers;
-    for (const NumberedBlock& block : scan.numbered)
-        numbers.push_back(block.number);
-    std::sort(numbers.begin(), numbers.end());
-    QList<common::Comm> calls;
-    if (numbers.empty())
-        return calls;
+// The records, numbered after `after`, that no block read carries the number of.
+std::vector<qint64> recordsWithoutBlockAfter(storage::Database& database, qint64 after,
+                                             const std::vector<qint64>& numbers) {
     std::vector<qint64> missing;
     storage::Cursor keys = commCursor(database, {common::commFieldName(common::CommField::Idx)},
-                                      numbers.front() + 1, std::numeric_limits<qint64>::max());
+                                      after + 1, std::numeric_limits<qint64>::max());
     while (keys.next()) {
         const qint64 idx = keys.value(0).toLongLong();
         if (!std::binary_search(numbers.begin(), numbers.end(), idx))
             missing.push_back(idx);
     }
-    for (const qint64 idx : missing) {
-        storage::Cursor record = commCursor(database, common::commFieldNames(), idx, idx);
-        if (record.next())
-            calls << callAt(record);
-    }
-    return calls;
+    return missing;
 }
 
-// The device and inode of the file the path names; none when it cannot be looked at.
-std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+// The call numbered idx; none when the call log no longer holds it (the user deleted it).
+std::optional<common::Comm> storedCall(storage::Database& database, qint64 idx) {
+    storage::Cursor record = commCursor(database, common::commFieldNames(), idx, idx);
+    if (!record.next())
         return std::nullopt;
-    return std::pair<quint64, quint64>(quint64(status.st_dev), quint64(status.st_ino));
+    return callAt(record);
+}
+
+storage::KeyTable owedBlocks(storage::Database& database) {
+    return storage::KeyTable(database, QString::fromLatin1(storage::OwedBlocksTable::Name));
+}
+
+// Notes that the call numbered idx still lacks its block, with its record, in the same
+// transaction. A call log made by an older installation has no note: the next start then looks
+// at the whole file.
+void noteOwedBlock(storage::Database& database, qint64 idx) {
+    storage::KeyTable owed = owedBlocks(database);
+    if (owed.exists())
+        owed.add(idx);
 }
 
 qint64 highestKeyGivenOrNone(storage::Database* database) {
@@ -431,7 +389,8 @@ qint64 highestKeyGivenOrNone(storage::Database* database) {
 bool appendReportBlock(const QString& path, const QStringList& lines, QString* error) {
     QString reason;
     LockedReport report;
-    const bool appended = report.open(path, true, reason, std::optional<qint64>()) &&
+    const bool appended = report.open(path, LockedReport::Access::WriteOrCreate, reason,
+                                      ReadBack::toNumberedBlock()) &&
                           report.append(reportBlockBytes(lines), reason);
     if (!appended && error)
         *error = reason;
@@ -453,14 +412,14 @@ CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const c
     std::optional<storage::WriteTransaction> transaction;
     try {
         const QString path = storage::callLogPath(programFolder);
-        const std::optional<std::pair<quint64, quint64>> file = fileIdentity(path);
+        const std::optional<std::pair<quint64, quint64>> file = platform::fileIdentity(path);
         if (!callLog_ || path != callLogPath_ || file != callLogFile_) {
             database = storage::Database::open(path);
             comm_.reset();
             callLog_ = database;
             comm_ = std::make_unique<storage::Recordset>(database->openTable(common::commTable()));
             callLogPath_ = path;
-            callLogFile_ = fileIdentity(path).value_or(std::pair<quint64, quint64>());
+            callLogFile_ = platform::fileIdentity(path).value_or(std::pair<quint64, quint64>());
         }
         database = callLog_;
         // The call log's lock first, the file's second, as every writer of the pair takes them.
@@ -470,10 +429,11 @@ CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const c
     }
 
     LockedReport report;
-    const std::optional<qint64> lastGiven =
-        transaction ? std::optional<qint64>(highestKeyGivenOrNone(database.get())) : std::nullopt;
     const bool reportOpen =
-        report.open(storage::reportTextPath(programFolder), true, outcome.blockError, lastGiven);
+        report.open(storage::reportTextPath(programFolder), LockedReport::Access::WriteOrCreate,
+                    outcome.blockError,
+                    transaction ? ReadBack::toBlockUpTo(highestKeyGivenOrNone(database.get()))
+                                : ReadBack::toNumberedBlock());
     if (transaction) {
         try {
             // Blocks whose record is missing keep their numbers: the engine must not give them
@@ -501,6 +461,10 @@ CallRecorder::Outcome CallRecorder::record(const QString& programFolder, const c
     }
     if (transaction) {
         try {
+            // A block that could not be written is noted with its record, so that the next
+            // start writes it even once later blocks follow in the file.
+            if (outcome.idx > 0 && !outcome.blockError.isEmpty())
+                noteOwedBlock(*database, outcome.idx);
             transaction->commit();
         } catch (const storage::EngineError& failure) {
             outcome.recordError = shownError(failure);
@@ -516,50 +480,95 @@ ReportRepair repairCallReport(const QString& programFolder) {
     const QString path = storage::reportTextPath(programFolder);
     if (!QFileInfo::exists(path))
         return repair;
-    // A first look, without locks and read only: a file without numbered blocks (an older
-    // installation's) and without a block cut short needs nothing, and never the call log. Its
-    // text is let go before the locked reading, which reads the file again.
+    // A first look, without locks and read only, back to a numbered block: a file without one
+    // (none yet, or an older installation's) and without a block cut short needs nothing, and
+    // never the call log.
     bool numbered = false;
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            repair.error = platform::fileErrorReason(file);
+        LockedReport look;
+        if (!look.open(path, LockedReport::Access::Look, repair.error, ReadBack::toNumberedBlock()))
             return repair;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            repair.error = platform::fileErrorReason(file);
+        if (look.scan().numbered.empty() && !look.fragmentCut())
             return repair;
-        }
-        const ReportScan look = scanReport(bytes);
-        if (look.numbered.empty() && look.wholeEnd == bytes.size())
-            return repair;
-        numbered = !look.numbered.empty();
+        numbered = !look.scan().numbered.empty();
     }
 
     try {
         std::shared_ptr<storage::Database> database;
         std::optional<storage::WriteTransaction> transaction;
         std::optional<storage::Recordset> comm;
+        std::optional<storage::KeyTable> owed;
+        bool noted = false;          // the call log notes the blocks it is owed
+        std::vector<qint64> owedIdx; // those it notes
+        ReadBack readBack = ReadBack::toNumberedBlock();
         if (numbered) {
             // The call log's lock first, the file's second, as every writer of the pair.
             database = storage::Database::open(storage::callLogPath(programFolder));
             comm.emplace(database->openTable(common::commTable()));
             transaction.emplace(*database);
+            owed.emplace(owedBlocks(*database));
+            noted = owed->exists();
+            // Without the note (a call log of an older installation), only the whole file tells
+            // which records lack their block. With it, the file's end back to the last block the
+            // call log holds, and back to the first block noted (which a start cut off may have
+            // written already).
+            if (noted)
+                owedIdx = owed->keys();
+            const qint64 given = database->highestKeyGiven(common::commTable());
+            readBack = !noted            ? ReadBack::whole()
+                       : owedIdx.empty() ? ReadBack::toBlockUpTo(given)
+                                         : ReadBack::toBlockUpTo(std::min(given, owedIdx.front()));
         }
         LockedReport report;
-        if (!report.open(path, false, repair.error))
+        if (!report.open(path, LockedReport::Access::Write, repair.error, readBack))
             return repair;
         repair.fragmentCut = report.fragmentCut();
         if (!database)
             return repair;
         repair.recordRestored = storeRecordsOfBlocks(*database, *comm, report) > 0;
-        const QList<common::Comm> unwritten = recordsWithoutBlock(*database, report.scan());
+
+        std::vector<qint64> numbers;
+        for (const NumberedBlock& block : report.scan().numbered)
+            numbers.push_back(block.number);
+        std::sort(numbers.begin(), numbers.end());
+        // The records after the last block the call log holds have theirs after it. Without
+        // such a block in what was read (the whole file then), the records after the file's
+        // lowest number; those before it were stored before the file began (an older
+        // installation, a file removed).
+        const qint64 given = database->highestKeyGiven(common::commTable());
+        const auto upToGiven = std::upper_bound(numbers.begin(), numbers.end(), given);
+        std::vector<qint64> unwritten;
+        if (noted && upToGiven != numbers.begin())
+            unwritten = recordsWithoutBlockAfter(*database, *(upToGiven - 1), numbers);
+        else if (!numbers.empty())
+            unwritten = recordsWithoutBlockAfter(*database, numbers.front(), numbers);
+        for (const qint64 idx : owedIdx) {
+            if (!std::binary_search(numbers.begin(), numbers.end(), idx))
+                unwritten.push_back(idx);
+        }
+        std::sort(unwritten.begin(), unwritten.end());
+        unwritten.erase(std::unique(unwritten.begin(), unwritten.end()), unwritten.end());
+
         QByteArray blocks;
-        for (const common::Comm& call : unwritten)
-            blocks += reportBlockBytes(reportBlockLines(reportEntryOf(call), call.Idx));
-        if (!blocks.isEmpty() && report.append(blocks, repair.error))
-            repair.blocksAppended = int(unwritten.size());
+        int calls = 0;
+        for (const qint64 idx : unwritten) {
+            if (const std::optional<common::Comm> call = storedCall(*database, idx)) {
+                blocks += reportBlockBytes(reportBlockLines(reportEntryOf(*call), idx));
+                ++calls;
+            }
+        }
+        const bool written = blocks.isEmpty() || report.append(blocks, repair.error);
+        if (written)
+            repair.blocksAppended = calls;
+        // From now on the call log notes every block it is owed, a file's whole look done.
+        if (!noted)
+            owed->create();
+        for (const qint64 idx : owedIdx)
+            owed->remove(idx);
+        if (!written) {
+            for (const qint64 idx : unwritten)
+                owed->add(idx);
+        }
         transaction->commit();
     } catch (const storage::EngineError& failure) {
         repair.error = shownError(failure);

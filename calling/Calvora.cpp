@@ -95,10 +95,10 @@ private:
     ReportItems items_;
 };
 
-Calvora::Calvora(ui::MainFrame& frame, QWidget* parent)
+Calvora::Calvora(ui::MainFrame& frame, CallSession& session, QWidget* parent)
     : ChildWindow(parent)
     , frame_(frame)
-    , session_(frame.shared<CallSession>()) {
+    , session_(session) {
     setObjectName(QStringLiteral("Calvora"));
     setWindowTitle(QStringLiteral("Compteur de Téléphone"));
     build();
@@ -277,35 +277,30 @@ void Calvora::build() {
     connect(cmdFermer, &QPushButton::clicked, this, &Calvora::onFermer);
     connect(cmdAide, &QPushButton::clicked, this, &Calvora::onAide);
 
-    const std::vector<std::pair<QString, QString>> tips{
-        {QStringLiteral("cmdFermer"), QStringLiteral("Ferme cette fenêtre.")},
-        {QStringLiteral("cmdAide"), QStringLiteral("Affiche l'aide de la rubrique.")},
-        {QStringLiteral("cmdStop"), QStringLiteral("Arrête le Compteur de Téléphone. ")},
-        {QStringLiteral("Label10"), QStringLiteral("Affiche la Date d'appel à enregistrer.")},
-        {QStringLiteral("Label4"), QStringLiteral("Affiche l'heure d'appel à enregistrée.")},
-        {QStringLiteral("Dest"),
-         QStringLiteral("Affiche le nom du correspondant sélectionné à enregistrer.")},
-        {QStringLiteral("Tel"),
-         QStringLiteral(
-             "Affiche le numéro de téléphone du correspondant sélectionné à enregistrer.")},
-        {QStringLiteral("Label30"),
+    const std::vector<ui::Tip> tips{
+        {cmdFermer, QStringLiteral("Ferme cette fenêtre.")},
+        {cmdAide, QStringLiteral("Affiche l'aide de la rubrique.")},
+        {cmdStop, QStringLiteral("Arrête le Compteur de Téléphone. ")},
+        {Label10, QStringLiteral("Affiche la Date d'appel à enregistrer.")},
+        {Label4, QStringLiteral("Affiche l'heure d'appel à enregistrée.")},
+        {Dest, QStringLiteral("Affiche le nom du correspondant sélectionné à enregistrer.")},
+        {Tel, QStringLiteral(
+                  "Affiche le numéro de téléphone du correspondant sélectionné à enregistrer.")},
+        {Label30,
          QStringLiteral("Affiche le libellé du tarif à enregistrer suivant la date et l'heure "
                         "d'appel (Plein ou Réduit).")},
-        {QStringLiteral("Heure"),
-         QStringLiteral("Affiche la durée d'appel à enregistrer (HH:MM:SS).")},
-        {QStringLiteral("Label31"), QStringLiteral("Affiche  la date actuelle.")},
-        {QStringLiteral("Label36"), QStringLiteral("Affiche l'heure en cours.")},
-        {QStringLiteral("Label18"), QStringLiteral("Affiche la date d'appel enregistrée.")},
-        {QStringLiteral("Label20"), QStringLiteral("Affiche l'heure d'appel enregistrée.")},
-        {QStringLiteral("Label22"),
-         QStringLiteral("Affiche le nom de l'interlocuteur enregistré.")},
-        {QStringLiteral("Label24"), QStringLiteral("Affiche le numéro de téléphone enregistré.")},
-        {QStringLiteral("Label8"), QStringLiteral("Affiche le libellé du tarif enregistré.")},
-        {QStringLiteral("Label28"),
-         QStringLiteral("Affiche la durée d'appel enregistrée (HH:MM:SS).")},
-        {QStringLiteral("List1"), QStringLiteral("Affiche la totalité du Fichier-Rapport \"%1\".")
-                                      .arg(storage::ReportTextFile)},
-        {QStringLiteral("cmdImprime"), QStringLiteral("Imprime la totalité du Fichier-Rapport.")},
+        {Heure, QStringLiteral("Affiche la durée d'appel à enregistrer (HH:MM:SS).")},
+        {Label31, QStringLiteral("Affiche  la date actuelle.")},
+        {Label36, QStringLiteral("Affiche l'heure en cours.")},
+        {Label18, QStringLiteral("Affiche la date d'appel enregistrée.")},
+        {Label20, QStringLiteral("Affiche l'heure d'appel enregistrée.")},
+        {Label22, QStringLiteral("Affiche le nom de l'interlocuteur enregistré.")},
+        {Label24, QStringLiteral("Affiche le numéro de téléphone enregistré.")},
+        {Label8, QStringLiteral("Affiche le libellé du tarif enregistré.")},
+        {Label28, QStringLiteral("Affiche la durée d'appel enregistrée (HH:MM:SS).")},
+        {List1, QStringLiteral("Affiche la totalité du Fichier-Rapport \"%1\".")
+                    .arg(storage::ReportTextFile)},
+        {cmdImprime, QStringLiteral("Imprime la totalité du Fichier-Rapport.")},
     };
     new ui::TipsFilter(this, tips, {this, Picture2, Picture3, Picture4},
                        [this](const QString& tip) { frame_.setTip(tip); });
@@ -461,17 +456,28 @@ void Calvora::showWriteFailure(const QString& what, const QString& path, const Q
 void Calvora::onImprime() {
     platform::Services& services = frame_.services();
     ReportFileItems::Status status;
+    bool printed = true;
     {
         const ui::BusyCursor busy;
         const ReportFileItems file =
             readReportFile(storage::reportTextPath(services.programFolder));
         status = file.status;
         if (status == ReportFileItems::Read) {
-            // A refused line ends the printout; what was printed still goes out.
-            file.items.forEach(
-                [&services](const QString& item) { return services.printer->printLine(item, 3); });
-            services.printer->endDocument();
+            // A refused line ends the printout.
+            file.items.forEach([&services, &printed](const QString& item) {
+                printed = services.printer->printLine(item, 3);
+                return printed;
+            });
+            printed = services.printer->endDocument() && printed;
         }
+    }
+    if (!printed) {
+        services.prompter->message(
+            common::messageLines(
+                {QStringLiteral("Le rapport de communication n'a pas été imprimé :"),
+                 services.printer->failureReason()}),
+            platform::Buttons::Ok, platform::Icon::Exclamation,
+            QStringLiteral("Erreur d'impression"));
     }
     if (status == ReportFileItems::Missing) {
         services.prompter->message(
@@ -484,7 +490,7 @@ void Calvora::onImprime() {
     frame_.hideChild(this);
     frame_.toolbar().setValue(ui::ToolButton::Agenda, 1);
     releaseButtons();
-    frame_.showChild(&frame_.open<Agenda>());
+    frame_.showChild(&frame_.open<Agenda>(session_));
 }
 
 ReportFileItems::Status Calvora::afficherFichierRapport(bool remettreCompteur) {

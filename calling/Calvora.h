@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calling/CallCounter.h"
-#include "calling/CallReport.h"
 #include "calling/CallSession.h"
+#include "calling/CallStore.h"
 #include "ui/MainFrame.h"
 
 #include <QWidget>
@@ -23,7 +23,7 @@ namespace calling {
 class Calvora : public ui::ChildWindow {
     Q_OBJECT
 public:
-    explicit Calvora(ui::MainFrame& frame, QWidget* parent = nullptr);
+    Calvora(ui::MainFrame& frame, CallSession& session, QWidget* parent = nullptr);
     ~Calvora() override;
 
     // Runs the window's load (size, place, day of the counter, initial texts).

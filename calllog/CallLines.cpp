@@ -18,10 +18,10 @@ void CallLines::clear() {
     endResetModel();
 }
 
-void CallLines::showRead(std::shared_ptr<const storage::OpeningRead> read, LineOfRead lineOf) {
+void CallLines::showRead(std::shared_ptr<const storage::KeptRecords> read, LineOfRead lineOf) {
     clear();
     read_ = std::move(read);
-    lineOf_ = lineOf;
+    lineOf_ = std::move(lineOf);
 }
 
 void CallLines::reserve(int lines) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "storage/Recordset.h"
+#include "storage/KeptRecords.h"
 #include "ui/LinesModel.h"
 
 #include <QStringEncoder>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,12 +30,11 @@ public:
     void appendUtf8(qint64 idx, QByteArrayView line);
     void endAppend();
 
-    // Shows instead the records of a set's opening read, a line each in its order, each line
-    // made from the read when it is drawn (lineOf(read, position)): the read, which the set
-    // shares, is all the lines cost. Replaces the lines; the view is told of the new ones at
-    // endAppend(). clear() lets the read go.
-    using LineOfRead = QString (*)(const storage::OpeningRead& read, int position);
-    void showRead(std::shared_ptr<const storage::OpeningRead> read, LineOfRead lineOf);
+    // Shows instead the records of a read, a line each in its order, each line made from the
+    // read when it is drawn (lineOf(read, position)): the read is all the lines cost. Replaces
+    // the lines; the view is told of the new ones at endAppend(). clear() lets the read go.
+    using LineOfRead = std::function<QString(const storage::KeptRecords& read, int position)>;
+    void showRead(std::shared_ptr<const storage::KeptRecords> read, LineOfRead lineOf);
 
     // The Idx of the record shown on a line (counted from 0).
     qint64 idxAt(int row) const { return read_ ? read_->key(row) : keys_[std::size_t(row)]; }
@@ -60,8 +60,8 @@ private:
     std::vector<std::uint64_t> ends_;     // where each line's text ends
     std::vector<std::int32_t> keys_;
     int shown_ = 0;                                    // the lines the view has been told of
-    std::shared_ptr<const storage::OpeningRead> read_; // the lines' records, when shown so
-    LineOfRead lineOf_ = nullptr;
+    std::shared_ptr<const storage::KeptRecords> read_; // the lines' records, when shown so
+    LineOfRead lineOf_;
     QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 

@@ -160,27 +160,22 @@ void GroupReport::buildControls() {
     connect(cmdImprimeReport, &QPushButton::clicked, this, &GroupReport::Imprimer);
     connect(cmdFermer, &QPushButton::clicked, this, &GroupReport::Fermer);
 
-    std::vector<std::pair<QString, QString>> tips{
-        {QLatin1String(kind_.startBox), kind_.startTip},
-        {QLatin1String(kind_.endBox), kind_.endTip},
-        {QStringLiteral("OutputList"), QStringLiteral("Destination d'enregistrement de la "
-                                                      "recherche.")},
-        {QStringLiteral("OutputFileType"),
-         QStringLiteral("Support d'enregistrement de la recherche.")},
-        {QStringLiteral("OutputFileName"), QStringLiteral("Nom du fichier de destination.")},
-        {QStringLiteral("cmdImprimeReport"),
-         QStringLiteral("Imprime dans un fichier le résultat de la recherche.")},
-        {QStringLiteral("cmdFermer"), QStringLiteral("Ferme cette fenêtre.")},
-        {QStringLiteral("List1"),
-         QStringLiteral("Affiche les enregistrements recherchés trouvés.")},
-        {QStringLiteral("Text1"),
-         QStringLiteral("Affiche le nombre d'enregistrements dans la base de données.")},
-        {QStringLiteral("Text2"),
-         QStringLiteral("Affiche le nombre d'enregistrements recherchés trouvés.")},
-        {QStringLiteral("cmdInfos"),
-         QStringLiteral("Petite explication sur l'utilisation de la lettre \"z\" avant le "
-                        "caractère générique.")},
+    std::vector<ui::Tip> tips{
+        {start_, kind_.startTip},
+        {end_, kind_.endTip},
+        {OutputList, QStringLiteral("Destination d'enregistrement de la recherche.")},
+        {OutputFileType, QStringLiteral("Support d'enregistrement de la recherche.")},
+        {OutputFileName, QStringLiteral("Nom du fichier de destination.")},
+        {cmdImprimeReport, QStringLiteral("Imprime dans un fichier le résultat de la recherche.")},
+        {cmdFermer, QStringLiteral("Ferme cette fenêtre.")},
+        {List1, QStringLiteral("Affiche les enregistrements recherchés trouvés.")},
+        {Text1, QStringLiteral("Affiche le nombre d'enregistrements dans la base de données.")},
+        {Text2, QStringLiteral("Affiche le nombre d'enregistrements recherchés trouvés.")},
     };
+    // Only the names' report has the explanation button.
+    if (cmdInfos)
+        tips.emplace_back(cmdInfos, QStringLiteral("Petite explication sur l'utilisation de la "
+                                                   "lettre \"z\" avant le caractère générique."));
     new ui::TipsFilter(this, tips, {this}, [this](const QString& tip) { frame_.setTip(tip); });
 }
 
@@ -222,7 +217,8 @@ void GroupReport::Imprimer() {
     platform::Services& services = frame_.services();
     const QString& folder = services.programFolder;
     const QString output = storage::printPath(folder, kind_.outputFile);
-    if (!common::makeRoomForExport(*services.prompter, output))
+    const common::ExportTarget target = common::askBeforeExport(*services.prompter, output);
+    if (target == common::ExportTarget::Refused)
         return;
 
     Report1->setSortField(0, kind_.sortField0);
@@ -257,9 +253,10 @@ void GroupReport::Imprimer() {
             written
                 ? common::messageLines(
                       {QStringLiteral("Le fichier %1 ne peut pas être relu :").arg(shown), unread})
-                : common::messageLines(
+                : common::exportFailureMessage(
                       {QStringLiteral("Le fichier %1 n'a pas pu être écrit :").arg(shown),
-                       Report1->lastErrorMessage()}),
+                       Report1->lastErrorMessage()},
+                      target),
             platform::Buttons::Ok, platform::Icon::Exclamation,
             QStringLiteral("Erreur d'écriture..."));
         return;
@@ -277,6 +274,9 @@ void GroupReport::Imprimer() {
         try {
             Text1->setText(QString::number(comm_.recordCount()));
         } catch (const storage::EngineError&) {
+            // The print has just read the same file whole, so only a passing failure comes
+            // here; the box then stays empty rather than show a wrong count, and the report,
+            // already written and shown, does not depend on it.
         }
     }
     Text2->setText(QString::number(callsInReport(lines_.count())));

@@ -34,7 +34,6 @@ public:
     // The range boxes, whatever the window names them.
     QLineEdit* startBox() const { return start_; }
     QLineEdit* endBox() const { return end_; }
-    const ReportLines& reportLines() const { return lines_; }
 
     QLabel* Label1 = nullptr; // the status line
     QLabel* Label4 = nullptr; // the count heading

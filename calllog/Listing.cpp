@@ -172,22 +172,19 @@ void Listing::buildControls() {
     new ui::TipsFilter(
         this,
         {
-            {QStringLiteral("List1"), design_.listTip},
-            {QStringLiteral("Text1"), QStringLiteral("Affiche l'index de l'enregistrement.")},
-            {QStringLiteral("Text2"),
-             QStringLiteral("Affiche le nom du correspondant sélectionné.")},
-            {QStringLiteral("Text3"),
-             QStringLiteral("Affiche le numéro de téléphone du correspondant sélectionné.")},
-            {QStringLiteral("Text4"), QStringLiteral("Affiche la date de l'appel.")},
-            {QStringLiteral("Text5"), QStringLiteral("Affiche l'heure de l'appel.")},
-            {QStringLiteral("Text6"), QStringLiteral("Affiche la durée de communication.")},
-            {QStringLiteral("Text7"),
-             QStringLiteral("Affiche le libellé du tarif lors de l'appel.")},
-            {QStringLiteral("Text8"),
+            {List1, design_.listTip},
+            {Text1, QStringLiteral("Affiche l'index de l'enregistrement.")},
+            {Text2, QStringLiteral("Affiche le nom du correspondant sélectionné.")},
+            {Text3, QStringLiteral("Affiche le numéro de téléphone du correspondant sélectionné.")},
+            {Text4, QStringLiteral("Affiche la date de l'appel.")},
+            {Text5, QStringLiteral("Affiche l'heure de l'appel.")},
+            {Text6, QStringLiteral("Affiche la durée de communication.")},
+            {Text7, QStringLiteral("Affiche le libellé du tarif lors de l'appel.")},
+            {Text8,
              QStringLiteral("Affiche le nombre d'enregistrement(s) dans la base de données.")},
-            {QStringLiteral("cmdImprimer"), design_.printTip},
-            {QStringLiteral("cmdFermer"), QStringLiteral("Ferme cette fenêtre.")},
-            {QStringLiteral("cmdAide"), QStringLiteral("Affiche l'aide de la rubrique.")},
+            {cmdImprimer, design_.printTip},
+            {cmdFermer, QStringLiteral("Ferme cette fenêtre.")},
+            {cmdAide, QStringLiteral("Affiche l'aide de la rubrique.")},
         },
         {this}, [this](const QString& tip) { frame_.setTip(tip); });
 }
@@ -283,7 +280,8 @@ void Listing::Imprimer() {
     platform::Services& services = frame_.services();
     const QString& folder = services.programFolder;
     const QString output = storage::printPath(folder, design_.outputFile);
-    if (!common::makeRoomForExport(*services.prompter, output))
+    const common::ExportTarget target = common::askBeforeExport(*services.prompter, output);
+    if (target == common::ExportTarget::Refused)
         return;
     for (const auto& [index, field] : design_.sortFields)
         Report1->setSortField(index, field);
@@ -294,12 +292,13 @@ void Listing::Imprimer() {
     Report1->setPrintFileType(common::ReportEngine::TextFile);
     // A large log takes a moment to print.
     if (ui::whileBusy([this] { return Report1->setAction(1); }) != common::ReportOk)
-        services.prompter->message(
-            common::messageLines({QStringLiteral("La liste n'a pas pu être imprimée dans ") +
-                                      QDir::toNativeSeparators(output) + QStringLiteral(" :"),
-                                  Report1->lastErrorMessage()}),
-            platform::Buttons::Ok, platform::Icon::Exclamation,
-            QStringLiteral("Erreur d'écriture..."));
+        services.prompter->message(common::exportFailureMessage(
+                                       {QStringLiteral("La liste n'a pas pu être imprimée dans ") +
+                                            QDir::toNativeSeparators(output) + QStringLiteral(" :"),
+                                        Report1->lastErrorMessage()},
+                                       target),
+                                   platform::Buttons::Ok, platform::Icon::Exclamation,
+                                   QStringLiteral("Erreur d'écriture..."));
 }
 
 void Listing::Aide() {

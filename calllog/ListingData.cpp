@@ -21,6 +21,24 @@ QString lineOf(const QList<LinePiece>& pieces, const common::Comm& call) {
     return line;
 }
 
+QString lineOfRead(const QList<LinePiece>& pieces, const storage::KeptRecords& read, int position) {
+    // Put together from the fields' kept bytes, then made into text once.
+    QVarLengthArray<char, 256> line;
+    for (const LinePiece& piece : pieces) {
+        if (piece.field == FixedText) {
+            line.append(piece.text.constData(), piece.text.size());
+        } else if (piece.field == common::CommField::Idx) {
+            char number[24];
+            const auto written = std::to_chars(number, number + sizeof number, read.key(position));
+            line.append(number, written.ptr - number);
+        } else {
+            const QByteArrayView text = read.fieldUtf8(position, piece.field);
+            line.append(text.data(), text.size());
+        }
+    }
+    return QString::fromUtf8(line.constData(), line.size());
+}
+
 namespace {
 
 using common::commAscending;
@@ -163,41 +181,13 @@ ListingData::~ListingData() = default;
 void ListingData::load(const QString& callLogPath) {
     close();
     lines_.clear();
-    auto reading = storage::Database::open(callLogPath);
-    storage::Recordset set = reading->openDynaset(design_.query);
-    try {
-        lines_.reserve(set.recordCount());
-        // Each line is put together from the fields' stored bytes: a log of a million calls
-        // makes no text object per field.
-        QVarLengthArray<char, 256> line;
-        while (!set.eof()) {
-            const qint64 idx = set.field(CommField::Idx).toLongLong();
-            line.clear();
-            for (const LinePiece& piece : design_.line) {
-                if (piece.field == FixedText) {
-                    line.append(piece.text.constData(), piece.text.size());
-                } else if (piece.field == CommField::Idx) {
-                    char number[24];
-                    const auto written = std::to_chars(number, number + sizeof number, idx);
-                    line.append(number, written.ptr - number);
-                } else {
-                    const QByteArrayView text = set.fieldUtf8(piece.field);
-                    line.append(text.data(), text.size());
-                }
-            }
-            lines_.appendUtf8(idx, QByteArrayView(line.constData(), line.size()));
-            set.moveNext();
-        }
-        set.close();
-        // The handle kept for the selections is a fresh one, opened before the loading one goes
-        // (so that the file is never left without a handle): the pages that the scan of the
-        // whole log mapped and cached go with the loading handle instead of staying as long as
-        // the window.
-        database_ = storage::Database::open(callLogPath);
-    } catch (const storage::EngineError&) {
-        lines_.clear();
-        throw;
-    }
+    auto database = storage::Database::open(callLogPath);
+    // The lines show the calls as this read found them, each made only when it is drawn.
+    lines_.showRead(database->readKept(design_.query),
+                    [&pieces = design_.line](const storage::KeptRecords& read, int position) {
+                        return lineOfRead(pieces, read, position);
+                    });
+    database_ = std::move(database);
     lines_.endAppend();
 }
 

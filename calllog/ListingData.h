@@ -13,7 +13,8 @@
 
 namespace storage {
 class Database;
-}
+class KeptRecords;
+} // namespace storage
 
 namespace calllog {
 
@@ -33,6 +34,8 @@ struct LinePiece {
 QString listedField(const common::Comm& call, int field);
 // A call's line: its pieces one after the other.
 QString lineOf(const QList<LinePiece>& pieces, const common::Comm& call);
+// The same for the record at that position of a read of the listing's query.
+QString lineOfRead(const QList<LinePiece>& pieces, const storage::KeptRecords& read, int position);
 
 // What sets one listing of the call log apart from the four others.
 struct ListingDesign {

@@ -72,11 +72,14 @@ void Selection::buildControls() {
         {Text7, "Text7", "Label7", QStringLiteral("Tarif"), 225, 3225, 3225, 2190, LightGrey},
     };
     for (const BoxLayout& layout : boxes) {
-        whiteText(makeLabel(this, layout.label, layout.caption, layout.labelLeft, layout.labelTop));
+        QLabel* label =
+            makeLabel(this, layout.label, layout.caption, layout.labelLeft, layout.labelTop);
+        whiteText(label);
+        if (&layout.box == &Text1)
+            Label1 = label;
         layout.box = makeBox(this, layout.name, 675, layout.top, layout.width, 285, true);
         boxColour(layout.box, layout.colour);
     }
-    Label1 = findChild<QLabel*>(QStringLiteral("Label1"));
     Text1->setAlignment(Qt::AlignCenter);
     Text2->setFont(bold);
     Text3->setFont(bold);
@@ -176,10 +179,9 @@ void Selection::buildControls() {
             [this] { naviguer(&SelectionLog::previous); });
     connect(BtnSuivant, &QPushButton::clicked, this, [this] { naviguer(&SelectionLog::next); });
     connect(BtnDernier, &QPushButton::clicked, this, [this] { naviguer(&SelectionLog::last); });
-    for (const SearchKind& kind : Searches) {
-        connect(findChild<QPushButton*>(QLatin1String(kind.button)), &QPushButton::clicked, this,
-                [this, &kind] { Rechercher(kind); });
-    }
+    for (const auto& [button, kind] :
+         {std::pair{cmdNoms, &Searches[0]}, {cmdNum, &Searches[1]}, {cmdDates, &Searches[2]}})
+        connect(button, &QPushButton::clicked, this, [this, kind] { Rechercher(*kind); });
     connect(cmdGroupe_Noms, &QPushButton::clicked, this,
             [this] { frame_.showChild(&frame_.open<ReportNom>()); });
     connect(cmdGroupe_Num, &QPushButton::clicked, this,
@@ -192,52 +194,38 @@ void Selection::buildControls() {
     new ui::TipsFilter(
         this,
         {
-            {QStringLiteral("Text1"), QStringLiteral("Affiche l'index de l'enregistrement.")},
-            {QStringLiteral("Text2"),
-             QStringLiteral("Affiche le numéro de téléphone du correspondant sélectionné.")},
-            {QStringLiteral("Text3"),
-             QStringLiteral("Affiche le nom du correspondant sélectionné.")},
-            {QStringLiteral("Text4"), QStringLiteral("Affiche la date de l'appel.")},
-            {QStringLiteral("Text5"), QStringLiteral("Affiche l'heure de l'appel.")},
-            {QStringLiteral("Text6"), QStringLiteral("Affiche la durée de communication.")},
-            {QStringLiteral("Text7"),
-             QStringLiteral("Affiche le libellé du tarif lors de l'appel.")},
-            {QStringLiteral("Text8"),
-             QStringLiteral("Affiche le nombre d'enregistrements dans la base de données.")},
-            {QStringLiteral("Text9"),
-             QStringLiteral("Affiche le nombre d'enregistrements trouvés.")},
-            {QStringLiteral("List1"),
-             QStringLiteral("Affiche les enregistrements de la base de données.")},
-            {QStringLiteral("cmdModifier"),
-             QStringLiteral("Modifie l'orthographe du nom ou/et du numéro.")},
-            {QStringLiteral("cmdEnregistrer"),
+            {Text1, QStringLiteral("Affiche l'index de l'enregistrement.")},
+            {Text2, QStringLiteral("Affiche le numéro de téléphone du correspondant sélectionné.")},
+            {Text3, QStringLiteral("Affiche le nom du correspondant sélectionné.")},
+            {Text4, QStringLiteral("Affiche la date de l'appel.")},
+            {Text5, QStringLiteral("Affiche l'heure de l'appel.")},
+            {Text6, QStringLiteral("Affiche la durée de communication.")},
+            {Text7, QStringLiteral("Affiche le libellé du tarif lors de l'appel.")},
+            {Text8, QStringLiteral("Affiche le nombre d'enregistrements dans la base de données.")},
+            {Text9, QStringLiteral("Affiche le nombre d'enregistrements trouvés.")},
+            {List1, QStringLiteral("Affiche les enregistrements de la base de données.")},
+            {cmdModifier, QStringLiteral("Modifie l'orthographe du nom ou/et du numéro.")},
+            {cmdEnregistrer,
              QStringLiteral("Enregistre dans Calvora.mdb la modification d'un enregistrement.")},
-            {QStringLiteral("cmdSupprimer"),
+            {cmdSupprimer,
              QStringLiteral("Détruit l'enregistrement sélectionné par les boutons de navigation.")},
-            {QStringLiteral("cmdAnnuler"), QStringLiteral("Annule la modification en cours.")},
-            {QStringLiteral("cmdMAJ"), QStringLiteral("Rafraîchit la liste des numéros et noms.")},
-            {QStringLiteral("BtnPremier"),
-             QStringLiteral("Va au premier enregistrement de la base de données.")},
-            {QStringLiteral("BtnPrecedent"),
-             QStringLiteral("Recule d'un enregistrement dans la base de données.")},
-            {QStringLiteral("BtnSuivant"),
-             QStringLiteral("Avance d'un enregistrement dans la base de données.")},
-            {QStringLiteral("BtnDernier"),
-             QStringLiteral("Va au dernier enregistrement de la base de données.")},
-            {QStringLiteral("cmdNoms"),
-             QStringLiteral("Affiche une recherche de nom particulier.")},
-            {QStringLiteral("cmdNum"),
-             QStringLiteral("Affiche une recherche de numéro particulier.")},
-            {QStringLiteral("cmdDates"),
-             QStringLiteral("Affiche une recherche de date particulière.")},
-            {QStringLiteral("cmdGroupe_Noms"),
+            {cmdAnnuler, QStringLiteral("Annule la modification en cours.")},
+            {cmdMAJ, QStringLiteral("Rafraîchit la liste des numéros et noms.")},
+            {BtnPremier, QStringLiteral("Va au premier enregistrement de la base de données.")},
+            {BtnPrecedent, QStringLiteral("Recule d'un enregistrement dans la base de données.")},
+            {BtnSuivant, QStringLiteral("Avance d'un enregistrement dans la base de données.")},
+            {BtnDernier, QStringLiteral("Va au dernier enregistrement de la base de données.")},
+            {cmdNoms, QStringLiteral("Affiche une recherche de nom particulier.")},
+            {cmdNum, QStringLiteral("Affiche une recherche de numéro particulier.")},
+            {cmdDates, QStringLiteral("Affiche une recherche de date particulière.")},
+            {cmdGroupe_Noms,
              QStringLiteral("Affiche une recherche pour un groupe de noms particuliers.")},
-            {QStringLiteral("cmdGroupe_Num"),
+            {cmdGroupe_Num,
              QStringLiteral("Affiche une recherche pour un groupe de numéros particuliers.")},
-            {QStringLiteral("cmdGroupe_Dates"),
+            {cmdGroupe_Dates,
              QStringLiteral("Affiche une recherche pour un groupe de dates particulières.")},
-            {QStringLiteral("cmdAide"), QStringLiteral("Affiche l'aide de la rubrique.")},
-            {QStringLiteral("cmdFermer"), QStringLiteral("Ferme cette fenêtre.")},
+            {cmdAide, QStringLiteral("Affiche l'aide de la rubrique.")},
+            {cmdFermer, QStringLiteral("Ferme cette fenêtre.")},
         },
         {this}, [this](const QString& tip) { frame_.setTip(tip); });
 }
@@ -271,7 +259,7 @@ void Selection::load() {
         error = log_.open(frame_.services().programFolder);
         if (error.isEmpty() && log_.count() != 0) {
             lines_.clear();
-            listed = log_.fillLines(lines_, error);
+            listed = log_.fillLines(lines_);
         }
     }
     if (error.isEmpty() && log_.count() != 0) {
@@ -420,7 +408,9 @@ void Selection::Enregistrer() {
         InverserBoutons();
         return;
     }
-    const std::optional<QString> refused = log_.save(Text2->text(), Text3->text());
+    // A call log locked by another program is waited for, at most 10 s.
+    const std::optional<QString> refused =
+        ui::whileBusy([&] { return log_.save(Text2->text(), Text3->text()); });
     showCount();
     if (refused) {
         frame_.services().prompter->message(*refused);
@@ -447,7 +437,7 @@ void Selection::Supprimer() {
             QStringLiteral("Attention")) == platform::AnswerYes) {
         // A refusal (a read-only or locked file, a full disk) is told as a refused correction
         // is; the window then goes on as after a deletion.
-        if (const std::optional<QString> refused = log_.remove())
+        if (const std::optional<QString> refused = ui::whileBusy([this] { return log_.remove(); }))
             frame_.services().prompter->message(*refused);
         naviguer(&SelectionLog::previous);
         hideModeCaption();

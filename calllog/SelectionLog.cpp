@@ -17,6 +17,11 @@ const QString NavigationSelect =
     QStringLiteral("SELECT * FROM %1 ORDER BY %2")
         .arg(common::commTable(),
              common::commAscending({CommField::Num, CommField::Idx, CommField::Noms}, u","));
+// The list's fields, in the navigation set's order.
+const QString ListSelect =
+    QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(common::commFieldNames(CommField::Idx, CommField::Noms), common::commTable(),
+             common::commAscending({CommField::Num, CommField::Idx, CommField::Noms}, u","));
 const QString LineSelect = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                                .arg(common::commTable(), commFieldName(CommField::Idx));
 
@@ -36,22 +41,27 @@ QString dateLine(const common::Comm& call) {
 // The last field a search reads; its lines show no field after it.
 constexpr CommField LastFoundField = CommField::Dates;
 
-// selectionLine() of the record at that place of the navigation set's opening read (SELECT *:
-// each field at its own position, Idx its key).
-QString selectionLineOfRead(const storage::OpeningRead& read, int position) {
+// selectionLine() of the record at that place of the list's read (Idx, Num and Noms at their
+// own positions).
+QString selectionLineOfRead(const storage::KeptRecords& read, int position) {
     return QString::fromUtf8(read.fieldUtf8(position, CommField::Num)) +
            QStringLiteral("   ( Idx=") + QString::number(read.key(position)) +
            QStringLiteral(") --> ") + QString::fromUtf8(read.fieldUtf8(position, CommField::Noms));
 }
 
+// The line of a found call, from the search's read (fields Idx to Dates).
 template <QString (*line)(const common::Comm&)>
-QString foundLineOfRead(const storage::OpeningRead& read, int position) {
+QString foundLineOfRead(const storage::KeptRecords& read, int position) {
     return line(common::commFromRead(read, position, LastFoundField));
 }
 
-template <typename Move> void ignoringErrors(Move move) {
+// RsSelection is a dynaset: its opening fetched every key, so a move or a pending value reads
+// and writes nothing of the file. What such a step can throw is only "no current record" (an
+// empty set, or nothing to edit) or "closed" (a log that could not be opened, which open() has
+// already told): the window shows either as it is, with no message.
+template <typename Step> void ignoringErrors(Step step) {
     try {
-        move();
+        step();
     } catch (const storage::EngineError&) {
     }
 }
@@ -71,15 +81,13 @@ QStringList boxTexts(const common::Comm& call) {
 }
 
 const std::array<SearchKind, 3> Searches{{
-    {"cmdNoms", QStringLiteral("Rechercher par &Nom"),
-     QStringLiteral("Tapez une partie du NOM recherché"), commFieldName(CommField::Noms), &nameLine,
-     &foundLineOfRead<&nameLine>},
-    {"cmdNum", QStringLiteral("Rechercher par Numér&o"),
+    {QStringLiteral("Rechercher par &Nom"), QStringLiteral("Tapez une partie du NOM recherché"),
+     commFieldName(CommField::Noms), &nameLine, &foundLineOfRead<&nameLine>},
+    {QStringLiteral("Rechercher par Numér&o"),
      QStringLiteral("Tapez une partie du NUMERO recherché"), commFieldName(CommField::Num),
      &numberLine, &foundLineOfRead<&numberLine>},
-    {"cmdDates", QStringLiteral("Rechercher par D&ate"),
-     QStringLiteral("Tapez une partie de DATE recherchée"), commFieldName(CommField::Dates),
-     &dateLine, &foundLineOfRead<&dateLine>},
+    {QStringLiteral("Rechercher par D&ate"), QStringLiteral("Tapez une partie de DATE recherchée"),
+     commFieldName(CommField::Dates), &dateLine, &foundLineOfRead<&dateLine>},
 }};
 
 QString SelectionLog::failure(const storage::EngineError& error) const {
@@ -93,7 +101,10 @@ QString SelectionLog::open(const QString& programFolder) {
     path_ = storage::callLogPath(programFolder);
     try {
         auto database = storage::Database::open(path_);
-        RsSelection = database->openDynaset(NavigationSelect);
+        // One ordered read gives both the list and the navigation set, in the same order.
+        std::shared_ptr<const storage::KeptRecords> listed = database->readKept(ListSelect);
+        RsSelection = database->openDynaset(NavigationSelect, *listed);
+        listed_ = std::move(listed);
         database_ = std::move(database);
     } catch (const storage::EngineError& error) {
         close();
@@ -103,45 +114,26 @@ QString SelectionLog::open(const QString& programFolder) {
 }
 
 void SelectionLog::close() {
+    listed_.reset();
+    found_.reset();
     RsComm.close();
     RsSelection.close();
     database_.reset();
 }
 
 int SelectionLog::count() const {
-    try {
-        return RsSelection.isOpen() ? RsSelection.recordCount() : 0;
-    } catch (const storage::EngineError&) {
-        return 0;
-    }
+    // A dynaset's count is the number of keys its opening fetched: it reads nothing and cannot
+    // fail once the set is open.
+    return RsSelection.isOpen() ? RsSelection.recordCount() : 0;
 }
 
-int SelectionLog::fillLines(CallLines& lines, QString& error) {
-    // The list is in the navigation set's order, which is total (Idx is unique): one ordered
-    // pass over the set gives both, and the set then stands on its first call again.
-    int listed = 0;
-    try {
-        // As the set was read when nothing has changed since: the lines are then made from
-        // that read as they are drawn, rather than copied.
-        if (std::shared_ptr<const storage::OpeningRead> read = RsSelection.openingRead()) {
-            lines.showRead(std::move(read), &selectionLineOfRead);
-            listed = RsSelection.recordCount();
-            RsSelection.moveFirst();
-            lines.endAppend();
-            return listed;
-        }
-        for (RsSelection.moveFirst(); !RsSelection.eof(); RsSelection.moveNext()) {
-            // A line needs no more than Idx, Num and Noms.
-            const common::Comm call = common::commFromRecord(RsSelection, CommField::Noms);
-            lines.append(call.Idx, selectionLine(call));
-        }
-        listed = RsSelection.recordCount();
-        RsSelection.moveFirst();
-    } catch (const storage::EngineError& e) {
-        error = failure(e);
-    }
+int SelectionLog::fillLines(CallLines& lines) {
+    // The lines show the calls as the opening read found them; the list holds them from now on.
+    if (!listed_)
+        return 0;
+    lines.showRead(std::move(listed_), &selectionLineOfRead);
     lines.endAppend();
-    return listed;
+    return lines.count();
 }
 
 LineRead SelectionLog::readLine(qint64 idx, common::Comm& call, QString& error) {
@@ -194,7 +186,8 @@ void SelectionLog::previous() {
 }
 
 std::optional<QString> SelectionLog::save(const QString& num, const QString& noms) {
-    // A failed start of the change shows itself in the update, which is the error reported.
+    // A failed start of the change (no current call) shows itself in the update, which is the
+    // error reported; so do values refused for want of a started change.
     ignoringErrors([this] { RsSelection.edit(); });
     ignoringErrors([&] {
         RsSelection.setField(commFieldName(CommField::Num), num);
@@ -220,6 +213,7 @@ std::optional<QString> SelectionLog::remove() {
 
 SearchOutcome SelectionLog::search(const SearchKind& kind, const QString& pattern) {
     SearchOutcome outcome;
+    found_.reset();
     try {
         // The lines need no more than the fields up to Dates; the pattern is bound, never
         // spliced. A pattern of asterisks alone finds every call, those whose field has no value
@@ -229,12 +223,13 @@ SearchOutcome SelectionLog::search(const SearchKind& kind, const QString& patter
                 .arg(common::commFieldNames(CommField::Idx, LastFoundField), common::commTable());
         const bool everyCall =
             !pattern.isEmpty() && pattern.count(QLatin1Char('*')) == pattern.size();
-        RsComm = everyCall
-                     ? database_->openDynaset(select)
-                     : database_->openDynaset(
-                           select + QStringLiteral(" WHERE %1 LIKE ?").arg(kind.field), {pattern});
-        outcome.found = RsComm.recordCount();
+        std::shared_ptr<const storage::KeptRecords> found =
+            everyCall ? database_->readKept(select)
+                      : database_->readKept(
+                            select + QStringLiteral(" WHERE %1 LIKE ?").arg(kind.field), {pattern});
+        outcome.found = found->count();
         if (outcome.found != 0) {
+            found_ = std::move(found);
             outcome.status = SearchOutcome::Found;
             return outcome;
         }
@@ -250,27 +245,9 @@ SearchOutcome SelectionLog::search(const SearchKind& kind, const QString& patter
 
 int SelectionLog::fillFound(const SearchKind& kind, CallLines& lines) {
     lines.clear();
-    try {
-        // As the search read its calls just now: the lines are made from that read as they are
-        // drawn, rather than copied.
-        if (std::shared_ptr<const storage::OpeningRead> read = RsComm.openingRead()) {
-            lines.showRead(std::move(read), kind.lineOfRead);
-            lines.endAppend();
-            return lines.count();
-        }
-        for (RsComm.moveFirst(); !RsComm.eof(); RsComm.moveNext()) {
-            try {
-                const common::Comm call = common::commFromRecord(RsComm, LastFoundField);
-                lines.append(call.Idx, kind.line(call));
-            } catch (const storage::EngineError& error) {
-                // A call deleted meanwhile through another handle is left out.
-                if (error.number() != storage::EngineError::NoCurrentRecord)
-                    throw;
-            }
-        }
-    } catch (const storage::EngineError&) {
-        // The calls read so far stay listed.
-    }
+    // The lines show the calls as the search found them, each made only when it is drawn.
+    if (found_)
+        lines.showRead(std::move(found_), kind.lineOfRead);
     lines.endAppend();
     return lines.count();
 }

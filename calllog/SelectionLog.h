@@ -22,13 +22,12 @@ QStringList boxTexts(const common::Comm& call);
 
 // One of the three searches: the field it matches and the line it lists for each call found.
 struct SearchKind {
-    const char* button; // the button's objectName
     QString caption;
     QString promptLine; // the first line of the input box's prompt
     QString field;
     QString (*line)(const common::Comm& call);
     // The same line from the search's opening read (fields Idx to Dates).
-    QString (*lineOfRead)(const storage::OpeningRead& read, int position);
+    QString (*lineOfRead)(const storage::KeptRecords& read, int position);
 };
 
 // By name, by number, by date.
@@ -45,8 +44,8 @@ struct SearchOutcome {
 enum class LineRead { Found, Gone, Failed };
 
 // The selection window's hold on the call log: its own handle, the navigation set RsSelection
-// (every call by number, Idx and name) and the search set RsComm. Engine errors of the moves,
-// the edit and the deletion are swallowed where the window ignores them.
+// (every call by number, Idx and name) and the search set RsComm. Opening, reading, storing and
+// deleting tell their failures; the moves, which read nothing from the file, have none to tell.
 class SelectionLog {
 public:
     // Opens the handle and RsSelection on its first record. Returns "" or a French message
@@ -58,10 +57,9 @@ public:
     // RsSelection's count; 0 when the log could not be opened.
     int count() const;
 
-    // Fills the lines with every call in the navigation set's order, leaving the set on its
-    // first call; returns the count of the calls listed.
-    // Returns the French message of a failure in error (the lines then hold what was read).
-    int fillLines(CallLines& lines, QString& error);
+    // Fills the lines with every call in the navigation set's order, as the opening read them;
+    // returns the count of the calls listed. Once after each opening.
+    int fillLines(CallLines& lines);
 
     // Reads afresh the call whose Idx a line holds.
     LineRead readLine(qint64 idx, common::Comm& call, QString& error);
@@ -69,7 +67,8 @@ public:
     // RsSelection's current call, as far as it can be read: nothing when there is none.
     std::optional<common::Comm> current() const;
 
-    // Moves of RsSelection; a move past an end comes back to that end; errors are ignored.
+    // Moves of RsSelection; a move past an end comes back to that end. A move on an empty set
+    // or on a log that could not be opened does nothing.
     void first();
     void last();
     void next();
@@ -85,7 +84,8 @@ public:
     // characters); the pattern is bound, never spliced. Nothing found reopens RsComm on the
     // whole table.
     SearchOutcome search(const SearchKind& kind, const QString& pattern);
-    // Lists RsComm's calls, in the engine's order, with the search's lines; returns how many.
+    // Lists the calls the last search found, in the engine's order, with the search's lines;
+    // returns how many. Once after each search.
     int fillFound(const SearchKind& kind, CallLines& lines);
 
 private:
@@ -93,8 +93,10 @@ private:
 
     QString path_;
     std::shared_ptr<storage::Database> database_;
+    std::shared_ptr<const storage::KeptRecords> listed_; // the opening's read, until listed
     storage::Recordset RsSelection;
     storage::Recordset RsComm;
+    std::shared_ptr<const storage::KeptRecords> found_; // the last search's read, until listed
 };
 
 } // namespace calllog

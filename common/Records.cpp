@@ -31,7 +31,7 @@ Comm commFromRecord(const storage::Recordset& record, CommField last) {
     return call;
 }
 
-Comm commFromRead(const storage::OpeningRead& read, int position, CommField last) {
+Comm commFromRead(const storage::KeptRecords& read, int position, CommField last) {
     Comm call;
     call.Idx = read.key(position);
     for (int field = CommField::Idx + 1; field <= last; ++field)

@@ -10,7 +10,7 @@
 
 namespace storage {
 class Database;
-class OpeningRead;
+class KeptRecords;
 class Recordset;
 } // namespace storage
 
@@ -48,7 +48,7 @@ struct Agenda {
 // for a set that stops before it, is left without a value.
 Comm commFromRecord(const storage::Recordset& record, CommField last = CommField::Tarifs);
 // The same, from the record at that position of a set's opening read (which has those fields).
-Comm commFromRead(const storage::OpeningRead& read, int position, CommField last);
+Comm commFromRead(const storage::KeptRecords& read, int position, CommField last);
 // The call that `select` (over all the fields of Comm, its one value the Idx) finds, read now;
 // nothing when it is no longer in the log, also when it was deleted between the query and the
 // reading. Throws storage::EngineError when the log cannot be read.

@@ -1,8 +1,9 @@
 // The start-up repair over any content of the call-report file, beside a call log that holds
 // three calls (the first two with their blocks in the seed). Besides the sanitizers' findings, it
-// stops on a repair that takes off more than a block cut short at the end of the file.
+// stops on a repair or a stop that takes off any byte but those of a block cut short at the end
+// of the file, as a stop cut off leaves it.
 
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -43,11 +45,45 @@ struct Folder {
     QString pristine;
 };
 
-// Whether a line of the text begins with a closing rule of 47 asterisks.
-bool holdsARule(QByteArrayView text) {
-    for (qsizetype at = 0; at + 47 <= text.size(); ++at) {
-        if ((at == 0 || text[at - 1] == '\r' || text[at - 1] == '\n') &&
-            text.sliced(at, 47) == QByteArray(47, '*'))
+// Where each line of the text starts, the text's size last; a line ends at CR LF, LF or CR.
+std::vector<qsizetype> lineStarts(QByteArrayView text) {
+    std::vector<qsizetype> starts{0};
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n' ||
+            (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')))
+            starts.push_back(at + 1);
+    }
+    if (starts.back() != text.size())
+        starts.push_back(text.size());
+    return starts;
+}
+
+// Whether the text from a line's start on is what a stop cut off can leave of a block: its first
+// line begins with the numbered banner up to the number, or is a part of it with nothing after;
+// none of its lines is a closing rule; fewer than eleven of its lines are ended.
+bool isBlockCutShort(QByteArrayView text, qsizetype from) {
+    static const QByteArray banner = calling::numberedBannerStart();
+    const QByteArrayView rest = text.sliced(from);
+    if (rest.isEmpty() || !(rest.startsWith(banner) || QByteArrayView(banner).startsWith(rest)))
+        return false;
+    const std::vector<qsizetype> starts = lineStarts(rest);
+    int ended = 0;
+    for (std::size_t line = 0; line + 1 < starts.size(); ++line) {
+        const QByteArrayView part = rest.sliced(starts[line], starts[line + 1] - starts[line]);
+        if (part.startsWith(QByteArray(47, '*')))
+            return false;
+        ended += part.endsWith('\n') || part.endsWith('\r');
+    }
+    return ended <= 10;
+}
+
+// Whether after keeps every byte of before but, at most, a block cut short at its end (blocks
+// appended after are fine).
+bool onlyABlockCutShortWent(QByteArrayView before, QByteArrayView after) {
+    if (after.startsWith(before))
+        return true;
+    for (const qsizetype start : lineStarts(before)) {
+        if (after.startsWith(before.first(start)) && isBlockCutShort(before, start))
             return true;
     }
     return false;
@@ -70,13 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QFile file(report);
     if (!file.open(QIODevice::ReadOnly))
         std::abort();
-    const QByteArray after = file.readAll();
-    // What went is a block cut short at the end: no closing rule, fewer than eleven lines.
-    qsizetype kept = 0;
-    while (kept < input.size() && kept < after.size() && input[kept] == after[kept])
-        ++kept;
-    const QByteArrayView gone = QByteArrayView(input).sliced(kept);
-    if (holdsARule(gone) || gone.count('\n') + gone.count('\r') > 20)
+    if (!onlyABlockCutShortWent(input, file.readAll()))
         std::abort();
 
     // A stop reads the file back from its end only: the same content behind more older blocks
@@ -91,9 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     if (calling::appendReportBlock(report, calling::reportBlockLines(calling::CallReportEntry()))) {
-        if (!file.seek(0))
-            std::abort();
-        if (!file.read(older.size()).startsWith(older))
+        if (!file.seek(0) || !onlyABlockCutShortWent(older + input, file.readAll()))
             std::abort();
     }
     return 0;

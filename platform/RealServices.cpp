@@ -113,7 +113,7 @@ public:
         const QFontMetrics metrics(painter_.font());
         if (y_ + metrics.height() > painter_.viewport().height()) {
             if (!printer_->newPage())
-                return false;
+                return refused();
             y_ = 0;
         }
         y_ += metrics.ascent();
@@ -123,12 +123,14 @@ public:
     }
 
     bool endDocument() override {
-        if (!painter_.isActive())
-            return begin() && painter_.end();
-        const bool ended = painter_.end();
+        if (!painter_.isActive() && !begin())
+            return false;
+        const bool ended = painter_.end() || refused();
         printer_.reset();
         return ended;
     }
+
+    QString failureReason() const override { return reason_; }
 
 private:
     bool begin() {
@@ -136,12 +138,26 @@ private:
             return true;
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         y_ = 0;
-        return painter_.begin(printer_.get());
+        if (painter_.begin(printer_.get()))
+            return true;
+        if (printer_->printerName().isEmpty())
+            reason_ = QStringLiteral("aucune imprimante n'est installée");
+        else
+            refused();
+        printer_.reset();
+        return false;
+    }
+
+    bool refused() {
+        reason_ =
+            QStringLiteral("l'imprimante %1 a refusé l'impression").arg(printer_->printerName());
+        return false;
     }
 
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
     int y_ = 0;
+    QString reason_;
 };
 
 class DesktopShell : public Shell {

@@ -46,6 +46,8 @@ public:
     // character wide). Returns false when the printer cannot take it.
     virtual bool printLine(const QString& text, int column) = 0;
     virtual bool endDocument() = 0;
+    // Why the last line or the document was refused, in French, as a phrase to follow a colon.
+    virtual QString failureReason() const = 0;
 };
 
 // The help viewer over a help file.

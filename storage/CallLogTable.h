@@ -27,4 +27,10 @@ struct CallLogTable {
 };
 static_assert(std::size(CallLogTable::Fields) == CallLogTable::FieldCount);
 
+// The call log's note of the records whose block the call-report file still lacks: a KeyTable
+// of their Idx, beside Comm, whose schema the other tools and the listings read unchanged.
+struct OwedBlocksTable {
+    static constexpr const char* Name = "BlocsDus";
+};
+
 } // namespace storage

@@ -1,6 +1,6 @@
 #include "storage/Cursor.h"
 
-#include "storage/DatabaseAccess.h"
+#include "storage/Connection.h"
 #include "storage/FrenchSql.h"
 #include "storage/KeyScan.h"
 #include "storage/SqliteErrors.h"
@@ -29,7 +29,7 @@ struct Cursor::Impl {
     }
 };
 
-Cursor Cursor::open(const Database& database, const TableSchema& table,
+Cursor Cursor::open(const engine::Connection& connection, const TableSchema& table,
                     const CursorRequest& request) {
     const auto position = [&](const QString& field) {
         const int found = table.find(field);
@@ -53,9 +53,8 @@ Cursor Cursor::open(const Database& database, const TableSchema& table,
     for (const QString& field : request.order)
         scan.order.push_back({position(field), false});
 
-    sqlite3* db = engine::DatabaseAccess::handle(database);
     auto impl = std::make_unique<Impl>();
-    impl->scanned = engine::scanKeys(db, database.path(), table, scan, &fields);
+    impl->scanned = engine::scanKeys(connection.get(), connection.path(), table, scan, &fields);
     impl->fieldCount = int(fields.size());
     Cursor cursor;
     cursor.d = std::move(impl);

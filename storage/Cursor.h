@@ -13,6 +13,10 @@ namespace storage {
 class Database;
 struct TableSchema;
 
+namespace engine {
+class Connection;
+}
+
 // What a cursor reads from one table. Names match the table's fields regardless of case.
 struct CursorRequest {
     // The records whose field lies between first and last, both included, in the engine's order
@@ -50,7 +54,7 @@ public:
 private:
     friend class Database;
     struct Impl;
-    static Cursor open(const Database& database, const TableSchema& table,
+    static Cursor open(const engine::Connection& connection, const TableSchema& table,
                        const CursorRequest& request);
     std::unique_ptr<Impl> d;
 };

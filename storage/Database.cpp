@@ -1,7 +1,6 @@
 #include "storage/Database.h"
 
 #include "storage/Connection.h"
-#include "storage/DatabaseAccess.h"
 #include "storage/FrenchSql.h"
 #include "storage/SchemaReader.h"
 #include "storage/SelectText.h"
@@ -34,7 +33,7 @@ int fieldOf(const TableSchema& table, const QString& field, const QString& selec
 } // namespace
 
 Database::Database(const QString& path)
-    : connection_(std::make_unique<Connection>(path, Connection::Access::ReadWrite))
+    : connection_(std::make_shared<Connection>(path, Connection::Access::ReadWrite))
     , path_(path)
     , tables_(std::make_unique<engine::TableCache>()) {}
 
@@ -76,7 +75,7 @@ Recordset Database::openTable(const QString& name) {
     request.kind = SetRequest::Kind::Table;
     for (std::size_t f = 0; f < request.table->fields.size(); ++f)
         request.fields.push_back(int(f));
-    return Recordset::open(shared_from_this(), std::move(request));
+    return Recordset::open(connection_, std::move(request));
 }
 
 Recordset Database::openDynaset(const QString& select, const QVariantList& values) {
@@ -88,6 +87,22 @@ Recordset Database::openSnapshot(const QString& select, const QVariantList& valu
 }
 
 Recordset Database::openSelect(const QString& select, const QVariantList& values, bool readOnly) {
+    return Recordset::open(connection_, selectRequest(select, values, readOnly));
+}
+
+Recordset Database::openDynaset(const QString& select, const KeptRecords& records) {
+    return Recordset::openOver(connection_, selectRequest(select, {}, false), records.keys());
+}
+
+std::shared_ptr<const KeptRecords> Database::readKept(const QString& select,
+                                                      const QVariantList& values) {
+    const SetRequest request = selectRequest(select, values, true);
+    return KeptRecords::read(connection_->get(), path_, *request.table, request.fields,
+                             request.scan);
+}
+
+SetRequest Database::selectRequest(const QString& select, const QVariantList& values,
+                                   bool readOnly) {
     const SelectText parsed = parseSelect(select);
     SetRequest request;
     request.table = engine::loadTable(connection_->get(), path_, *tables_, parsed.table);
@@ -127,12 +142,12 @@ Recordset Database::openSelect(const QString& select, const QVariantList& values
 
     for (const SelectText::Order& item : parsed.order)
         request.scan.order.push_back({fieldOf(table, item.field, select), item.descending});
-    return Recordset::open(shared_from_this(), std::move(request));
+    return request;
 }
 
 Cursor Database::openCursor(const QString& table, const CursorRequest& request) {
-    return Cursor::open(*this, *engine::loadTable(connection_->get(), path_, *tables_, table),
-                        request);
+    return Cursor::open(*connection_,
+                        *engine::loadTable(connection_->get(), path_, *tables_, table), request);
 }
 
 std::shared_ptr<const TableSchema> Database::tableSchema(const QString& name) {
@@ -158,14 +173,71 @@ qint64 Database::highestKeyGiven(const QString& table) {
 }
 
 WriteTransaction::WriteTransaction(Database& database)
-    : transaction_(std::make_unique<engine::Transaction>(engine::DatabaseAccess::handle(database),
-                                                         database.path(),
-                                                         engine::Transaction::Mode::Immediate)) {}
+    : transaction_(std::make_unique<engine::Transaction>(
+          database.connection_->get(), database.path(), engine::Transaction::Mode::Immediate)) {}
 
 WriteTransaction::~WriteTransaction() = default;
 
 void WriteTransaction::commit() {
     transaction_->commit();
+}
+
+KeyTable::KeyTable(Database& database, QString name)
+    : database_(database)
+    , name_(std::move(name)) {}
+
+bool KeyTable::exists() {
+    sqlite3* db = database_.connection_->get();
+    // Read from the file's schema as it stands now, which another handle may have changed.
+    engine::Statement statement(
+        db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+        database_.path());
+    engine::bindValue(statement.get(), 1, name_);
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw engine::engineError(db, rc, database_.path());
+    return rc == SQLITE_ROW;
+}
+
+void KeyTable::create() {
+    run(keyTableSchema(name_));
+}
+
+std::vector<qint64> KeyTable::keys() {
+    sqlite3* db = database_.connection_->get();
+    const QByteArray key = engine::quoted(QString::fromLatin1(KeyTableField));
+    engine::Statement statement(
+        db, "SELECT " + key + " FROM " + engine::quoted(name_) + " ORDER BY " + key,
+        database_.path());
+    std::vector<qint64> keys;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        keys.push_back(sqlite3_column_int64(statement.get(), 0));
+    if (rc != SQLITE_DONE)
+        throw engine::engineError(db, rc, database_.path());
+    return keys;
+}
+
+void KeyTable::add(qint64 key) {
+    run("INSERT OR IGNORE INTO " + engine::quoted(name_) + " (" +
+            engine::quoted(QString::fromLatin1(KeyTableField)) + ") VALUES (?1)",
+        key);
+}
+
+void KeyTable::remove(qint64 key) {
+    run("DELETE FROM " + engine::quoted(name_) + " WHERE " +
+            engine::quoted(QString::fromLatin1(KeyTableField)) + " = ?1",
+        key);
+}
+
+void KeyTable::run(const QByteArray& sql, std::optional<qint64> key) {
+    sqlite3* db = database_.connection_->get();
+    engine::Statement statement(db, sql, database_.path());
+    if (key)
+        sqlite3_bind_int64(statement.get(), 1, *key);
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_DONE)
+        throw engine::engineError(db, rc, database_.path());
 }
 
 } // namespace storage

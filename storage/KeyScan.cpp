@@ -14,6 +14,34 @@ namespace storage::engine {
 
 namespace {
 
+// Puts both arrays in the order given (order[i]: the place before of what comes i-th), in
+// place: each cycle of the permutation is followed once, so no second array is ever held.
+template <typename A, typename B>
+void reorder(std::vector<A>& first, std::vector<B>& second,
+             const std::vector<std::uint32_t>& order) {
+    const bool both = !second.empty();
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        A firstHeld = first[start];
+        B secondHeld = both ? second[start] : B();
+        std::size_t at = start;
+        for (std::size_t from = order[at]; from != start; at = from, from = order[at]) {
+            first[at] = first[from];
+            if (both)
+                second[at] = second[from];
+            placed[at] = true;
+        }
+        first[at] = firstHeld;
+        if (both)
+            second[at] = secondHeld;
+        placed[at] = true;
+    }
+}
+
+} // namespace
+
 // An upper bound of the number of records, to size the scan's arrays at once (untouched
 // capacity costs nothing).
 std::size_t expectedRecords(sqlite3* db, const QString& path, const TableSchema& table) {
@@ -28,7 +56,7 @@ std::size_t expectedRecords(sqlite3* db, const QString& path, const TableSchema&
     return std::size_t(std::clamp<qint64>(sqlite3_column_int64(statement.get(), 0), 0, 1 << 26));
 }
 
-SortValue sortValue(sqlite3_stmt* statement, int column) {
+SortValue columnValue(sqlite3_stmt* statement, int column) {
     SortValue value;
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
@@ -58,46 +86,25 @@ SortValue sortValue(sqlite3_stmt* statement, int column) {
     return value;
 }
 
-// Puts both arrays in the order given (order[i]: the place before of what comes i-th), in
-// place: each cycle of the permutation is followed once, so no second array is ever held.
-template <typename A, typename B>
-void reorder(std::vector<A>& first, std::vector<B>& second,
-             const std::vector<std::uint32_t>& order) {
-    const bool both = !second.empty();
-    std::vector<bool> placed(order.size(), false);
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (placed[start])
-            continue;
-        A firstHeld = first[start];
-        B secondHeld = both ? second[start] : B();
-        std::size_t at = start;
-        for (std::size_t from = order[at]; from != start; at = from, from = order[at]) {
-            first[at] = first[from];
-            if (both)
-                second[at] = second[from];
-            placed[at] = true;
-        }
-        first[at] = firstHeld;
-        if (both)
-            second[at] = secondHeld;
-        placed[at] = true;
-    }
-}
-
-} // namespace
-
-ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
-                    const ScanRequest& request, const std::vector<int>* fields) {
+std::vector<SortKey> orderBeforeKey(const TableSchema& table, const std::vector<SortKey>& order,
+                                    bool& keyDescending) {
     // After the record's key every record differs: later sort fields change nothing.
-    std::vector<SortKey> order = request.order;
-    bool keyDescending = false;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (table.fields[std::size_t(order[i].field)].recordKey) {
-            keyDescending = order[i].descending;
-            order.resize(i);
+    keyDescending = false;
+    std::vector<SortKey> before = order;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (table.fields[std::size_t(before[i].field)].recordKey) {
+            keyDescending = before[i].descending;
+            before.resize(i);
             break;
         }
     }
+    return before;
+}
+
+ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
+                    const ScanRequest& request, const std::vector<int>* fields) {
+    bool keyDescending = false;
+    const std::vector<SortKey> order = orderBeforeKey(table, request.order, keyDescending);
 
     QByteArray sql = "SELECT rowid";
     const int fieldCount = fields ? int(fields->size()) : 0;
@@ -168,7 +175,7 @@ ScanResult scanKeys(sqlite3* db, const QString& path, const TableSchema& table,
         for (std::size_t k = 0; k < width; ++k)
             values[k] = copiedSort[k] >= 0
                             ? RowCopy::decode(RowCopy::fieldAt(record, copiedSort[k]), rowid)
-                            : sortValue(statement.get(), sortColumns[k]);
+                            : columnValue(statement.get(), sortColumns[k]);
         sorter.add(values.data());
     }
     if (rc != SQLITE_DONE)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include "storage/FieldValues.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,14 +11,7 @@
 // Inside storage/ only: the order of a record set, as a plain algorithm over values.
 namespace storage::engine {
 
-// A record's value in one sort field.
-struct SortValue {
-    enum class Type { Null, Integer, Real, Text, Blob };
-    Type type = Type::Null;
-    qint64 integer = 0;
-    double real = 0;
-    std::string_view bytes; // a text (UTF-8) or a blob; copied by add()
-};
+class FieldValues;
 
 // Orders records on their sort fields without comparing texts record by record: the distinct
 // values of each field are ranked once (SQLite's order of types: NULL, numbers, texts, blobs;
@@ -48,11 +41,19 @@ public:
     // the values are released.
     std::vector<std::uint32_t> positions();
 
+    // The same order from ranks already known: record r's value in sort field k has the id
+    // (*ids[k])[r], whose rank is ranks[k][id], at most maxRanks[k]. releaseIds() is called once
+    // the ids are no longer read, before the sort.
+    static std::vector<std::uint32_t>
+    sortByRanks(std::size_t count, const std::vector<const std::vector<std::uint32_t>*>& ids,
+                std::vector<std::vector<std::uint32_t>> ranks,
+                const std::vector<std::uint32_t>& maxRanks, const std::vector<bool>& descending,
+                bool reverseTies, const std::function<void()>& releaseIds);
+
 private:
-    class FieldRanks;
     std::vector<bool> descending_;
     bool reverseTies_;
-    std::vector<std::unique_ptr<FieldRanks>> fields_;
+    std::vector<std::unique_ptr<FieldValues>> fields_;
     std::vector<std::vector<std::uint32_t>> ids_; // per field, the id of each record's value
     std::size_t count_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "storage/Recordset.h"
 
-#include "storage/Database.h"
-#include "storage/DatabaseAccess.h"
+#include "storage/Connection.h"
+#include "storage/EngineError.h"
 #include "storage/FrenchSql.h"
 #include "storage/KeyScan.h"
 #include "storage/RecordWindow.h"
@@ -66,7 +66,8 @@ struct Recordset::Impl {
     enum class Where { Bof, On, Eof, BofEof, Gap };
     enum class Pending { None, Add, Edit };
 
-    std::shared_ptr<Database> database;
+    // The handle's connection, kept open while the set lives.
+    std::shared_ptr<const engine::Connection> connection;
     std::shared_ptr<const TableSchema> table;
     SetRequest::Kind kind = SetRequest::Kind::Dynaset;
     std::vector<int> fields; // the table position of each field of the set
@@ -95,8 +96,8 @@ struct Recordset::Impl {
     engine::GivenFields values; // by table position
     QByteArray textRead;        // a pending text, as utf8() last gave it
 
-    sqlite3* db() const { return engine::DatabaseAccess::handle(*database); }
-    const QString& path() const { return database->path(); }
+    sqlite3* db() const { return connection->get(); }
+    const QString& path() const { return connection->path(); }
 
     [[noreturn]] void fail(int rc) const {
         throw engine::engineError(db(), rc, path(), table.get());
@@ -432,13 +433,36 @@ struct Recordset::Impl {
     }
 };
 
-Recordset Recordset::open(std::shared_ptr<Database> database, SetRequest request) {
+namespace {
+
+template <typename Impl>
+std::unique_ptr<Impl> setState(std::shared_ptr<const engine::Connection> connection,
+                               SetRequest& request) {
     auto impl = std::make_unique<Impl>();
-    impl->database = std::move(database);
+    impl->connection = std::move(connection);
     impl->table = request.table;
     impl->kind = request.kind;
     impl->fields = std::move(request.fields);
     impl->dropPending();
+    return impl;
+}
+
+} // namespace
+
+Recordset Recordset::openOver(std::shared_ptr<const engine::Connection> connection,
+                              SetRequest request, std::vector<qint64> keys) {
+    auto impl = setState<Impl>(std::move(connection), request);
+    impl->keys = std::move(keys);
+    impl->keysLoaded = true;
+    impl->placeAtStart();
+    Recordset set;
+    set.d = std::move(impl);
+    return set;
+}
+
+Recordset Recordset::open(std::shared_ptr<const engine::Connection> connection,
+                          SetRequest request) {
+    auto impl = setState<Impl>(std::move(connection), request);
     if (request.kind != SetRequest::Kind::Table) {
         sqlite3* db = impl->db();
         // The scan and the data version in one read transaction, so that the copy of the

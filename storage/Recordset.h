@@ -12,6 +12,7 @@ namespace storage {
 class Database;
 
 namespace engine {
+class Connection;
 class RowCopy;
 struct SetRequest;
 } // namespace engine
@@ -96,7 +97,11 @@ public:
 private:
     friend class Database;
     struct Impl;
-    static Recordset open(std::shared_ptr<Database> database, engine::SetRequest request);
+    static Recordset open(std::shared_ptr<const engine::Connection> connection,
+                          engine::SetRequest request);
+    // A set over these records, in this order, read from the file when asked.
+    static Recordset openOver(std::shared_ptr<const engine::Connection> connection,
+                              engine::SetRequest request, std::vector<qint64> keys);
     std::unique_ptr<Impl> d;
 };
 

@@ -13,8 +13,8 @@ namespace {
 
 const QString KeyPath = QStringLiteral("Software\\Calvora\\Software");
 
-// "Software\<organisation>\<application>": QSettings' native store of the current user, the
-// registry key itself on Windows. Null for a path that names no key.
+// "Software\<organisation>\<application>": QSettings' native store of the current user
+// (~/.config/<organisation>/<application>.conf). Null for a path that names no key.
 std::unique_ptr<QSettings> openKey(const QString& keyPath) {
     QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     if (!parts.isEmpty() &&

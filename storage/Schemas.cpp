@@ -5,6 +5,7 @@
 #include "storage/Connection.h"
 #include "storage/EngineError.h"
 #include "storage/Paths.h"
+#include "storage/SchemaReader.h"
 #include "storage/Transaction.h"
 
 #include <QFile>
@@ -47,7 +48,8 @@ QByteArray callLogSchema() {
            textFields(std::begin(CallLogTable::Fields), std::end(CallLogTable::Fields)) +
            "\n);\n"
            "CREATE UNIQUE INDEX PrimaryKey ON " +
-           table + " (" + CallLogTable::Fields[CallLogTable::Idx].name + ");\n";
+           table + " (" + CallLogTable::Fields[CallLogTable::Idx].name + ");\n" +
+           keyTableSchema(QString::fromLatin1(OwedBlocksTable::Name)) + ";\n";
 }
 
 QByteArray directorySchema() {
@@ -120,6 +122,11 @@ void createDatabase(const QString& path, const QByteArray& schema) {
 }
 
 } // namespace
+
+QByteArray keyTableSchema(const QString& table) {
+    return "CREATE TABLE IF NOT EXISTS " + engine::quoted(table) + " (" +
+           engine::quoted(QString::fromLatin1(KeyTableField)) + " INTEGER PRIMARY KEY)";
+}
 
 TableLayout callLogLayout() {
     return {QString::fromLatin1(CallLogTable::Name),

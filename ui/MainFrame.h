@@ -55,22 +55,15 @@ public:
     const ToolbarButtons& toolbar() const { return toolbar_; }
     FlashPhase& flashPhase() { return flashPhase_; }
 
-    // An object of the main window's side that the child windows share, found by its class
-    // (the call in progress): its owner hands it over before any window opens and keeps it
-    // while the frame lives.
-    template <class Object> void share(Object& object) { shared_[typeid(Object)] = &object; }
-    template <class Object> Object& shared() const {
-        const auto found = shared_.find(typeid(Object));
-        if (found == shared_.end())
-            qFatal("MainFrame: %s was never shared", typeid(Object).name());
-        return *static_cast<Object*>(found->second);
-    }
-
-    // The child window of that class: opened when closed (made with this frame, put in the
-    // client area, loaded and shown), returned as it is when open.
-    template <class Window> Window& open() {
+    // The child window of that class: opened when closed (made with this frame and the
+    // arguments, put in the client area, loaded and shown), returned as it is when open. The
+    // arguments are what the window takes from the main window's side besides the frame (the
+    // call in progress), the same at every call.
+    template <class Window, class... Arguments> Window& open(Arguments&... arguments) {
         return static_cast<Window&>(
-            openChild(typeid(Window), [this]() -> ChildWindow* { return new Window(*this); }));
+            openChild(typeid(Window), [this, &arguments...]() -> ChildWindow* {
+                return new Window(*this, arguments...);
+            }));
     }
     // The child window of that class when it is open, else nullptr.
     template <class Window> Window* opened() const {
@@ -107,7 +100,6 @@ private:
     ChildWindow* openedChild(std::type_index type) const;
 
     std::unordered_map<std::type_index, QPointer<ChildWindow>> children_;
-    std::unordered_map<std::type_index, void*> shared_;
     ToolbarButtons toolbar_;
     FlashPhase flashPhase_;
 };

@@ -6,13 +6,15 @@
 
 namespace ui {
 
-TipsFilter::TipsFilter(QWidget* window, const std::vector<std::pair<QString, QString>>& tips,
+TipsFilter::TipsFilter(QWidget* window, const std::vector<Tip>& tips,
                        const std::vector<QWidget*>& backgrounds, Writer writer)
     : QObject(window)
     , writer_(std::move(writer)) {
-    for (const auto& [name, tip] : tips) {
-        if (auto* control = window->findChild<QWidget*>(name))
-            watch(control, tip);
+    for (const auto& [control, tip] : tips) {
+        if (!control)
+            qFatal("TipsFilter: a tip of %s for a control never made: %s",
+                   qPrintable(window->objectName()), qPrintable(tip));
+        watch(control, tip);
     }
     for (QWidget* background : backgrounds) {
         background->setMouseTracking(true);

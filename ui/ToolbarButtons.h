@@ -6,7 +6,7 @@
 namespace ui {
 
 // The toolbar's command buttons, numbered by their place on the toolbar; the places between
-// are separators.
+// are separators. The main window's toolbar table gives each its key, tip and command.
 enum class ToolButton {
     Agenda = 1,
     Lancer = 2,

@@ -4,7 +4,7 @@
 #include "app/Erreur.h"
 #include "app/Menu.h"
 #include "calling/Agenda.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "calling/Calvora.h"
 #include "common/DayOfCounter.h"
 #include "platform/TitleBar.h"
@@ -287,7 +287,7 @@ void TestMenu::loadState() {
     QCOMPARE(menu_->scaleSize(), QSize(ui::toTwips(menu_->MDIClient->viewport()->width()),
                                        ui::toTwips(menu_->MDIClient->viewport()->height())));
     // The directory window is a child of the client area, without a close box.
-    QMdiSubWindow* sub = menu_->subWindowOf(&menu_->open<calling::Agenda>());
+    QMdiSubWindow* sub = menu_->subWindowOf(&menu_->open<calling::Agenda>(menu_->callSession()));
     QVERIFY(sub);
     QCOMPARE(sub->mdiArea(), menu_->MDIClient);
     QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
@@ -399,8 +399,8 @@ void TestMenu::accessKeys() {
 
     menu_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(menu_.get()));
-    calling::Agenda& agenda = menu_->open<calling::Agenda>();
-    calling::Calvora& counter = menu_->open<calling::Calvora>();
+    calling::Agenda& agenda = menu_->open<calling::Agenda>(menu_->callSession());
+    calling::Calvora& counter = menu_->open<calling::Calvora>(menu_->callSession());
     QWidget* window = &agenda;
     if (counterInFront) {
         menu_->commandeLancer(app::Menu::From::Menu);
@@ -477,7 +477,7 @@ void TestMenu::placeChild_data() {
 void TestMenu::placeChild() {
     QFETCH(int, width);
     QFETCH(int, height);
-    QWidget* child = &menu_->open<calling::Agenda>();
+    QWidget* child = &menu_->open<calling::Agenda>(menu_->callSession());
     menu_->placeChild(child, width, height);
     const QSize client = menu_->scaleSize();
     QMdiSubWindow* sub = menu_->subWindowOf(child);
@@ -487,8 +487,8 @@ void TestMenu::placeChild() {
 }
 
 void TestMenu::childWindowOpenedOnceAndClosed() {
-    calling::Agenda* first = &menu_->open<calling::Agenda>();
-    QCOMPARE(&menu_->open<calling::Agenda>(), first);
+    calling::Agenda* first = &menu_->open<calling::Agenda>(menu_->callSession());
+    QCOMPARE(&menu_->open<calling::Agenda>(menu_->callSession()), first);
     QCOMPARE(menu_->MDIClient->subWindowList().size(), menu_->isOpen<calling::Calvora>() ? 2 : 1);
     QPointer<QMdiSubWindow> sub = menu_->subWindowOf(first);
     menu_->closeChild(first);
@@ -496,7 +496,7 @@ void TestMenu::childWindowOpenedOnceAndClosed() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(sub.isNull());
     // The next use opens it afresh, shown and in front.
-    calling::Agenda& again = menu_->open<calling::Agenda>();
+    calling::Agenda& again = menu_->open<calling::Agenda>(menu_->callSession());
     QVERIFY(menu_->isOpen<calling::Agenda>());
     QMdiSubWindow* newSub = menu_->subWindowOf(&again);
     QVERIFY(newSub && newSub->isVisible());
@@ -504,13 +504,13 @@ void TestMenu::childWindowOpenedOnceAndClosed() {
 }
 
 void TestMenu::agendaCommandBringsForward() {
-    calling::Agenda* directory = &menu_->open<calling::Agenda>();
-    calling::Calvora& counter = menu_->open<calling::Calvora>();
+    calling::Agenda* directory = &menu_->open<calling::Agenda>(menu_->callSession());
+    calling::Calvora& counter = menu_->open<calling::Calvora>(menu_->callSession());
     menu_->showChild(&counter);
     menu_->toolbar().setValue(ui::ToolButton::Agenda, 0);
     menu_->toolbar().setValue(ui::ToolButton::Lancer, 0);
     menu_->toolButton(1)->click();
-    QCOMPARE(&menu_->open<calling::Agenda>(), directory);
+    QCOMPARE(&menu_->open<calling::Agenda>(menu_->callSession()), directory);
     QCOMPARE(menu_->MDIClient->activeSubWindow(), menu_->subWindowOf(directory));
     QCOMPARE(menu_->toolbar().value(ui::ToolButton::Agenda), 1);
     QCOMPARE(menu_->toolbar().value(ui::ToolButton::Lancer), 1);
@@ -539,7 +539,7 @@ void TestMenu::lancerToolbarEnablesStop() {
     QFETCH(QString, name);
     QFETCH(QString, number);
     QFETCH(bool, enabled);
-    calling::Calvora& counter = menu_->open<calling::Calvora>();
+    calling::Calvora& counter = menu_->open<calling::Calvora>(menu_->callSession());
     menu_->callSession().setCorrespondent({number, name});
     QCOMPARE(counter.Dest->text(), name);
     QCOMPARE(counter.Tel->text(), number);
@@ -562,7 +562,7 @@ void TestMenu::counterCommandsShowFromMenuOnly_data() {
 
 void TestMenu::counterCommandsShowFromMenuOnly() {
     QFETCH(int, button);
-    calling::Calvora& counter = menu_->open<calling::Calvora>();
+    calling::Calvora& counter = menu_->open<calling::Calvora>(menu_->callSession());
     QMdiSubWindow* sub = menu_->subWindowOf(&counter);
     QVERIFY(sub);
     menu_->hideChild(&counter);
@@ -780,7 +780,7 @@ void TestMenu::reportFileContent_data() {
 void TestMenu::reportFileContent() {
     QFETCH(bool, fromMenu);
     const QString path = storage::reportTextPath(dir_->path());
-    calling::Calvora& counter = menu_->open<calling::Calvora>();
+    calling::Calvora& counter = menu_->open<calling::Calvora>(menu_->callSession());
     // The list shows an earlier file's line.
     {
         QFile older(path);
@@ -827,7 +827,7 @@ void TestMenu::reportFileContent() {
 }
 
 void TestMenu::reportFileMissing() {
-    calling::Calvora& counter = menu_->open<calling::Calvora>();
+    calling::Calvora& counter = menu_->open<calling::Calvora>(menu_->callSession());
     menu_->toolbar().setValue(ui::ToolButton::Agenda, 0);
     menu_->toolButton(4)->click();
     QCOMPARE(test_->prompter->messages.size(), 1);
@@ -845,7 +845,7 @@ void TestMenu::reportFileMissing() {
     QCOMPARE(counter.List1->model()->rowCount(), 0);
     QCOMPARE(menu_->toolbar().value(ui::ToolButton::Agenda), 1);
     QCOMPARE(menu_->toolbar().value(ui::ToolButton::Contenu), 1);
-    QVERIFY(menu_->open<calling::Agenda>().isVisible());
+    QVERIFY(menu_->open<calling::Agenda>(menu_->callSession()).isVisible());
 }
 
 QTEST_MAIN(TestMenu)

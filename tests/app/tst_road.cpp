@@ -6,7 +6,7 @@
 #include "app/Menu.h"
 #include "app/StartUp.h"
 #include "calling/Agenda.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "calling/Calvora.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
@@ -54,8 +54,8 @@ void TestRoad::oneCallFromComposerToTheCallLog() {
     QVERIFY(menu);
     QVERIFY(test.prompter->messages.isEmpty());
 
-    calling::Agenda& agenda = menu->open<calling::Agenda>();
-    calling::Calvora& counter = menu->open<calling::Calvora>();
+    calling::Agenda& agenda = menu->open<calling::Agenda>(menu->callSession());
+    calling::Calvora& counter = menu->open<calling::Calvora>(menu->callSession());
     QCOMPARE(agenda.Text1->text(), QStringLiteral("Dupont"));
     QCOMPARE(agenda.Text2->text(), QStringLiteral("0102030405"));
 

@@ -1,3 +1,4 @@
+#include "support/LockWait.h"
 #include "support/ProgramFolder.h"
 #include "support/TestServices.h"
 
@@ -5,7 +6,7 @@
 #include "app/StartUp.h"
 #include "app/WaitForm.h"
 #include "calling/Agenda.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "calling/Directory.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
@@ -72,6 +73,7 @@ private slots:
     void databaseNotOfItsKindEndsAndIsLeftAlone_data();
     void databaseNotOfItsKindEndsAndIsLeftAlone();
     void recordWithoutItsBlockGetsItAtStart();
+    void repairWaitsUnderTheBusyCursor();
     void directoryEditsKeptWhenAnotherProcessReadsIt();
 
 private:
@@ -334,6 +336,32 @@ void TestStartUp::recordWithoutItsBlockGetsItAtStart() {
     const QString text = QString::fromUtf8(report.readAll());
     QCOMPARE(text.count(QStringLiteral(" CALVORA - ")), 2);
     QVERIFY(text.contains(QStringLiteral("Sans bloc")));
+}
+
+// The repair that meets a call log locked by another program waits under the busy cursor.
+void TestStartUp::repairWaitsUnderTheBusyCursor() {
+    const QString folder = dir_->path();
+    testing::layOutProgramFolder(folder);
+    calling::CallRecorder recorder;
+    const common::Comm call{0,
+                            QStringLiteral("01"),
+                            QStringLiteral("Zoé"),
+                            QStringLiteral("14/12/26"),
+                            QStringLiteral("10:00:00"),
+                            QStringLiteral("00:00:42"),
+                            QStringLiteral("Plein")};
+    QVERIFY(recorder.record(folder, call, calling::CallReportEntry()).recordError.isEmpty());
+    testing::TestServices test(folder);
+    int cursor = -1;
+    {
+        testing::LockHeldDuringWait lock(storage::callLogPath(folder));
+        QVERIFY(lock.isLocked());
+        app::reparerRapports(*test.services);
+        cursor = lock.cursorDuringWait();
+    }
+    QCOMPARE(cursor, int(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(test.prompter->messages.isEmpty());
 }
 
 // A large directory, held open by the program through the start-up's data check; another process

@@ -1,4 +1,4 @@
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "common/Records.h"
 #include "storage/Database.h"
 #include "storage/Paths.h"
@@ -13,6 +13,8 @@
 #include <QThread>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 Q_DECLARE_METATYPE(common::Comm)
 
@@ -80,6 +82,24 @@ void storeRecordOnly(const Folder& folder, const common::Comm& call) {
     auto database = folder.callLog();
     storage::Recordset comm = database->openTable(QStringLiteral("Comm"));
     addRecord(comm, call);
+}
+
+// The call log as an older installation made it: without the note of the blocks it is owed.
+void dropOwedNote(const Folder& folder) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(storage::callLogPath(folder.path())).constData(), &db),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "DROP TABLE BlocsDus", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// Blocks an older installation wrote, without numbers.
+QByteArray olderBlocks(int count) {
+    common::Comm old;
+    old.Num = QStringLiteral("0100");
+    old.Noms = QStringLiteral("Ancien");
+    return calling::reportBlockBytes(calling::reportBlockLines(calling::reportEntryOf(old)))
+        .repeated(count);
 }
 
 common::Comm call(const QString& name, const QString& number) {
@@ -158,6 +178,8 @@ private slots:
     void callLogRemovedBetweenStopsIsTold();
     void repairCutsABlockCutShort_data();
     void repairCutsABlockCutShort();
+    void textAfterTheLastBlockThatNoStopWroteStays_data();
+    void textAfterTheLastBlockThatNoStopWroteStays();
     void repairStoresTheRecordOfABlockNeverCommitted();
     void repairAppendsTheBlocksOfLaterRecords();
     void repairLeavesARecordTheUserDeleted();
@@ -174,6 +196,9 @@ private slots:
     void repairAppendsTheBlockOfEveryRecordWithoutOne();
     void repairWaitsForAStopBetweenBlockAndRecord();
     void lockedCallLogGetsTheCallOnceFree();
+    void blockLostToAFullDiskIsWrittenAtTheNextStart_data();
+    void blockLostToAFullDiskIsWrittenAtTheNextStart();
+    void startReadsTheFileBackOnlyToTheLastBlockHeld();
 };
 
 void CallRecordingTest::bannerNumber_data() {
@@ -306,6 +331,35 @@ void CallRecordingTest::repairCutsABlockCutShort() {
     QVERIFY(repair.error.isEmpty());
     QCOMPARE(fileBytes(folder.report()), whole);
     QCOMPARE(storedCalls(folder).size(), 1);
+}
+
+// Lines the user added after the last block are not a block cut short, even when they begin as
+// a block does: neither the start-up nor the next stop takes them off.
+void CallRecordingTest::textAfterTheLastBlockThatNoStopWroteStays_data() {
+    QTest::addColumn<QByteArray>("added");
+    const QByteArray total(" CALVORA - Total du mois : 12 appels");
+    QTest::newRow("a line of the user's") << total + "\r\n";
+    QTest::newRow("the same without its line end") << total;
+    QTest::newRow("two lines") << total + "\r\n Fin\r\n";
+    QTest::newRow("a banner's start, ended") << QByteArray(" CALVORA - Copy\r\n");
+    QTest::newRow("a banner without a number")
+        << calling::reportBanner(0).toUtf8() + "\r\n\r\n T\xc3\xa9l\xc3\xa9phone\r\n";
+}
+
+void CallRecordingTest::textAfterTheLastBlockThatNoStopWroteStays() {
+    QFETCH(QByteArray, added);
+    Folder folder;
+    calling::CallRecorder recorder;
+    storeFirstCall(recorder, folder);
+    appendBytes(folder.report(), added);
+    const QByteArray before = fileBytes(folder.report());
+
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY2(repair.error.isEmpty(), qPrintable(repair.error));
+    QVERIFY(!repair.fragmentCut);
+    QCOMPARE(fileBytes(folder.report()), before);
+    QVERIFY(record(recorder, folder, call(QStringLiteral("Martin"), QStringLiteral("0611"))) > 0);
+    QVERIFY(fileBytes(folder.report()).startsWith(before));
 }
 
 void CallRecordingTest::repairStoresTheRecordOfABlockNeverCommitted() {
@@ -674,6 +728,78 @@ void CallRecordingTest::lockedCallLogGetsTheCallOnceFree() {
     waiting.Idx = 2;
     QVERIFY(sameCall(calls[1], waiting));
     QVERIFY2(disagreement(folder).isEmpty(), qPrintable(disagreement(folder)));
+}
+
+// The disk is full for a call's block, not for its record; later calls are stored whole. Their
+// blocks follow in the file, so that only a note kept with the record (or, in a call log of an
+// older installation, a look at the whole file) tells the next start to write it.
+void CallRecordingTest::blockLostToAFullDiskIsWrittenAtTheNextStart_data() {
+    QTest::addColumn<bool>("olderCallLog");
+    QTest::newRow("noted in the call log") << false;
+    QTest::newRow("call log of an older installation") << true;
+}
+
+void CallRecordingTest::blockLostToAFullDiskIsWrittenAtTheNextStart() {
+    QFETCH(bool, olderCallLog);
+    Folder folder;
+    if (olderCallLog)
+        dropOwedNote(folder);
+    // Years of blocks before, so that the call log's files have room where the block has none.
+    appendBytes(folder.report(), olderBlocks(300));
+    calling::CallRecorder recorder;
+    storeFirstCall(recorder, folder);
+    common::Comm lost = call(QStringLiteral("Martin"), QStringLiteral("0611"));
+    {
+        FileSizeLimit full(fileBytes(folder.report()).size() + 100);
+        QVERIFY(full.isSet());
+        const calling::CallRecorder::Outcome outcome =
+            recorder.record(folder.path(), lost, calling::reportEntryOf(lost));
+        QCOMPARE(outcome.idx, qint64(2));
+        QVERIFY(outcome.recordError.isEmpty());
+        QVERIFY(!outcome.blockError.isEmpty());
+    }
+    for (qint64 idx : {3, 4})
+        QCOMPARE(record(recorder, folder, call(QStringLiteral("Durand"), QStringLiteral("0499"))),
+                 idx);
+
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY2(repair.error.isEmpty(), qPrintable(repair.error));
+    QCOMPARE(repair.blocksAppended, 1);
+    const QByteArray text = fileBytes(folder.report());
+    lost.Idx = 2;
+    QVERIFY(text.endsWith(
+        calling::reportBlockBytes(calling::reportBlockLines(calling::reportEntryOf(lost), 2))));
+    for (qint64 number = 1; number <= 4; ++number)
+        QCOMPARE(text.count(calling::reportBanner(number).toUtf8() + "\r\n"), 1);
+    // Written once: the next start, and the one after a note kept from an older call log, find
+    // nothing more.
+    const calling::ReportRepair again = calling::repairCallReport(folder.path());
+    QVERIFY(again.error.isEmpty());
+    QCOMPARE(again.blocksAppended, 0);
+    QCOMPARE(fileBytes(folder.report()), text);
+}
+
+// After years of calls the start reads the file back from its end to the last block the call
+// log holds, never what lies before: here a numbered block far back, which a reading of the
+// whole file would take for a call whose record was never committed.
+void CallRecordingTest::startReadsTheFileBackOnlyToTheLastBlockHeld() {
+    Folder folder;
+    calling::CallRecorder recorder;
+    for (qint64 idx = 1; idx <= 3; ++idx)
+        QCOMPARE(record(recorder, folder, call(QStringLiteral("Dupont"), QStringLiteral("0102"))),
+                 idx);
+    const QByteArray farBack = calling::reportBlockBytes(calling::reportBlockLines(
+        calling::reportEntryOf(call(QStringLiteral("Loin"), QStringLiteral("09"))), 9));
+    const QByteArray whole = farBack + olderBlocks(400) + fileBytes(folder.report());
+    QVERIFY(QFile::remove(folder.report()));
+    appendBytes(folder.report(), whole);
+
+    const calling::ReportRepair repair = calling::repairCallReport(folder.path());
+    QVERIFY2(repair.error.isEmpty(), qPrintable(repair.error));
+    QVERIFY(!repair.recordRestored && !repair.fragmentCut);
+    QCOMPARE(repair.blocksAppended, 0);
+    QCOMPARE(storedCalls(folder).size(), 3);
+    QCOMPARE(fileBytes(folder.report()), whole);
 }
 
 QTEST_GUILESS_MAIN(CallRecordingTest)

@@ -1,7 +1,7 @@
 #include "support/FileSizeLimit.h"
 
 #include "calling/CallCounter.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "common/DayOfCounter.h"
 #include "common/Tariff.h"
 #include "common/TimeTexts.h"

@@ -4,7 +4,7 @@
 #include "support/LogFolder.h"
 
 #include "calling/Agenda.h"
-#include "calling/CallReport.h"
+#include "calling/CallStore.h"
 #include "calling/Calvora.h"
 #include "common/MessageText.h"
 #include "storage/Database.h"
@@ -77,7 +77,8 @@ private slots:
     void reportFilePanelShowsTheFile();
     void printoutPrintsEveryItem();
     void printoutWithoutFileShowsTheMessage();
-    void printoutFailureShowsNothing();
+    void printoutFailureIsTold_data();
+    void printoutFailureIsTold();
     void helpOpensItsTopic();
     void tipsFollowTheMouse();
     void escapeClosesOnlyWhileCloseIsEnabled();
@@ -121,8 +122,8 @@ void CounterWindowTest::cleanup() {
 
 // As at start-up: the directory first, the counter beneath it.
 calling::Calvora& CounterWindowTest::openWindows() {
-    frame_->open<calling::Agenda>();
-    return frame_->open<calling::Calvora>();
+    frame_->open<calling::Agenda>(frame_->session);
+    return frame_->open<calling::Calvora>(frame_->session);
 }
 
 // What the dial does once the modem has answered: the counter takes the call, the directory
@@ -227,7 +228,7 @@ void CounterWindowTest::loadTakesTheDay() {
     counter.cmdFermer->click();
     QVERIFY(!frame_->isOpen<calling::Calvora>());
     frame_->test.clock->current = QDateTime(QDate(2000, 1, 5), QTime(10, 0, 0));
-    calling::Calvora& again = frame_->open<calling::Calvora>();
+    calling::Calvora& again = frame_->open<calling::Calvora>(frame_->session);
     QCOMPARE(again.Label10->text(), QStringLiteral("MERCREDI 05/01/00"));
     QCOMPARE(frame_->session.day().DateDuJour, QStringLiteral("mercredi 05/01/00"));
     QVERIFY(again.dayOfCounter().flags.Semaine);
@@ -239,7 +240,7 @@ void CounterWindowTest::startWithEmptyNameDoesNotCount() {
     calling::Calvora& counter = openWindows();
     dial(counter, QString(), QStringLiteral("0102030405"));
     QVERIFY(frame_->session.inProgress());
-    QVERIFY(!frame_->open<calling::Agenda>().isVisible());
+    QVERIFY(!frame_->open<calling::Agenda>(frame_->session).isVisible());
     QVERIFY(frame_->isOpen<calling::Agenda>());
     QVERIFY(counter.compteur().startTime().isEmpty());
     QCOMPARE(counter.Heure->text(), QStringLiteral("00:00:00"));
@@ -268,7 +269,7 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     frame_->session.offerStop(true);
     counter.cmdGo->click();
     // The start: directory hidden, flag set, a precise one-second tick, start time noted.
-    QVERIFY(!frame_->open<calling::Agenda>().isVisible());
+    QVERIFY(!frame_->open<calling::Agenda>(frame_->session).isVisible());
     QVERIFY(frame_->session.inProgress());
     QVERIFY(counter.TimerCompteur->isActive());
     QCOMPARE(counter.TimerCompteur->interval(), 1000);
@@ -281,7 +282,7 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     QCOMPARE(counter.Label30->text(), QStringLiteral("Libellé du Tarif"));
     counter.TimerCompteur->stop();
     counter.cmdFermer->setEnabled(false);
-    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
+    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>(frame_->session)))
         button->setEnabled(false);
 
     tickAt(counter, QTime(7, 59, 59, 500));
@@ -307,7 +308,7 @@ void CounterWindowTest::callIsCountedAndRecorded() {
     QVERIFY(!frame_->session.inProgress());
     QVERIFY(counter.cmdFermer->isEnabled());
     QVERIFY(!counter.cmdStop->isEnabled());
-    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
+    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>(frame_->session)))
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
     // The call report panel, while the counter panel keeps the call's final texts.
     QCOMPARE(counter.Label18->text(), QStringLiteral("LUNDI 03/01/00"));
@@ -426,17 +427,17 @@ void CounterWindowTest::stopReopensAClosedDirectoryAndKeepsAHiddenOneHidden() {
     counter.cmdStop->click();
     // Hidden by the start, it stays hidden.
     QVERIFY(frame_->isOpen<calling::Agenda>());
-    QVERIFY(!frame_->open<calling::Agenda>().isVisible());
+    QVERIFY(!frame_->open<calling::Agenda>(frame_->session).isVisible());
     QCOMPARE(frame_->loads<calling::Agenda>(), 1);
 
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
-    frame_->closeChild(&frame_->open<calling::Agenda>());
+    frame_->closeChild(&frame_->open<calling::Agenda>(frame_->session));
     QVERIFY(!frame_->isOpen<calling::Agenda>());
     counter.tickCompteur();
     counter.cmdStop->click();
     QCOMPARE(frame_->loads<calling::Agenda>(), 2);
-    QVERIFY(frame_->open<calling::Agenda>().isVisible());
-    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>()))
+    QVERIFY(frame_->open<calling::Agenda>(frame_->session).isVisible());
+    for (QPushButton* button : directoryButtons(frame_->open<calling::Agenda>(frame_->session)))
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
 }
 
@@ -447,7 +448,7 @@ void CounterWindowTest::stopStoresBeforeTheDirectoryAsksAnything() {
     calling::Calvora& counter = openWindows();
     dial(counter, QStringLiteral("Martin"), QStringLiteral("0611223344"));
     counter.tickCompteur();
-    frame_->open<calling::Agenda>().cmdFermer->click();
+    frame_->open<calling::Agenda>(frame_->session).cmdFermer->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frame_->isOpen<calling::Agenda>());
     {
@@ -467,7 +468,7 @@ void CounterWindowTest::stopStoresBeforeTheDirectoryAsksAnything() {
     QVERIFY(!frame_->test.prompter->messages.isEmpty());
     QCOMPARE(storedWhenAsked, 1);
     QCOMPARE(blockWhenAsked, QStringLiteral("Destinataire ============> Martin"));
-    QVERIFY(frame_->open<calling::Agenda>().isVisible());
+    QVERIFY(frame_->open<calling::Agenda>(frame_->session).isVisible());
 }
 
 // Another program holds the call log locked: the stop waits for it under the busy cursor, and
@@ -680,12 +681,12 @@ void CounterWindowTest::printoutPrintsEveryItem() {
     QCOMPARE(frame_->toolbar().value(ui::ToolButton::Agenda), 1);
     for (int button : {2, 3, 4})
         QCOMPARE(frame_->toolbar().value(ui::ToolButton(button)), 0);
-    QVERIFY(frame_->open<calling::Agenda>().isVisible());
+    QVERIFY(frame_->open<calling::Agenda>(frame_->session).isVisible());
 }
 
 void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
     calling::Calvora& counter = openWindows();
-    frame_->hideChild(&frame_->open<calling::Agenda>());
+    frame_->hideChild(&frame_->open<calling::Agenda>(frame_->session));
     // No busy cursor while the message waits for the user.
     bool busyWhileTold = true;
     frame_->test.prompter->onMessage = [&](const testing::ShownMessage&) {
@@ -705,18 +706,38 @@ void CounterWindowTest::printoutWithoutFileShowsTheMessage() {
     QCOMPARE(frame_->test.printer->documents, 0);
     QVERIFY(!counter.isVisible());
     QCOMPARE(frame_->toolbar().value(ui::ToolButton::Agenda), 1);
-    QVERIFY(frame_->open<calling::Agenda>().isVisible());
+    QVERIFY(frame_->open<calling::Agenda>(frame_->session).isVisible());
 }
 
-void CounterWindowTest::printoutFailureShowsNothing() {
+void CounterWindowTest::printoutFailureIsTold_data() {
+    QTest::addColumn<bool>("fromTheFirstLine"); // else at the end of the document
+    QTest::newRow("no printer") << true;
+    QTest::newRow("document refused") << false;
+}
+
+// Nothing printed is told, with the reason, and the window goes on as after a printout.
+void CounterWindowTest::printoutFailureIsTold() {
+    QFETCH(bool, fromTheFirstLine);
     calling::Calvora& counter = openWindows();
     QVERIFY(calling::appendReportBlock(reportPath(), {QStringLiteral("ligne")}));
-    frame_->test.printer->failing = true;
+    testing::RecordingPrinter& printer = *frame_->test.printer;
+    printer.failing = fromTheFirstLine;
+    printer.refusingEnd = !fromTheFirstLine;
+    QList<Qt::CursorShape> underMessages;
+    testing::noteCursorUnderMessages(*frame_->test.prompter, underMessages);
     counter.cmdImprime->click();
-    QVERIFY(frame_->test.prompter->messages.isEmpty());
+    const QList<testing::ShownMessage>& messages = frame_->test.prompter->messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text.split(common::SautLigne),
+             QStringList({QStringLiteral("Le rapport de communication n'a pas été imprimé :"),
+                          printer.reason}));
+    QCOMPARE(messages[0].buttons, platform::Buttons::Ok);
+    QCOMPARE(messages[0].icon, platform::Icon::Exclamation);
+    QCOMPARE(messages[0].title, QStringLiteral("Erreur d'impression"));
+    QCOMPARE(underMessages, QList<Qt::CursorShape>{Qt::ArrowCursor});
     QVERIFY(!counter.isVisible());
     QCOMPARE(frame_->toolbar().value(ui::ToolButton::Agenda), 1);
-    QVERIFY(frame_->open<calling::Agenda>().isVisible());
+    QVERIFY(frame_->open<calling::Agenda>(frame_->session).isVisible());
 }
 
 void CounterWindowTest::helpOpensItsTopic() {

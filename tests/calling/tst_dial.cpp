@@ -55,22 +55,22 @@ struct Dial {
         : modem(std::move(options))
         , folder(correspondents)
         , frame(folder.path())
-        , agenda(frame.open<calling::Agenda>()) {
+        , agenda(frame.open<calling::Agenda>(frame.session)) {
         qputenv("CALVORA_COM2", modem.devicePath().toLocal8Bit());
         agenda.dialer().setAnswerTimeout(answerTimeoutMs);
         watchStart();
     }
 
     void watchStart() {
-        QObject::connect(&frame.session, &calling::CallSession::callStarted, &frame.session,
-                         [this] {
-                             calling::Calvora& counter = frame.open<calling::Calvora>();
-                             ++start.presses;
-                             start.dest = counter.Dest->text();
-                             start.tel = counter.Tel->text();
-                             start.stopEnabled = counter.cmdStop->isEnabled();
-                             start.counterPanelInFront = inFront(counter, counter.Picture2);
-                         });
+        QObject::connect(
+            &frame.session, &calling::CallSession::callStarted, &frame.session, [this] {
+                calling::Calvora& counter = frame.open<calling::Calvora>(frame.session);
+                ++start.presses;
+                start.dest = counter.Dest->text();
+                start.tel = counter.Tel->text();
+                start.stopEnabled = counter.cmdStop->isEnabled();
+                start.counterPanelInFront = inFront(counter, counter.Picture2);
+            });
     }
 
     QList<testing::ShownMessage>& messages() { return frame.test.prompter->messages; }
@@ -235,7 +235,7 @@ void DialModem::goodDial() {
     QVERIFY(d.start.stopEnabled);
     QVERIFY(d.start.counterPanelInFront);
 
-    calling::Calvora& compteur = d.frame.open<calling::Calvora>();
+    calling::Calvora& compteur = d.frame.open<calling::Calvora>(d.frame.session);
     QCOMPARE(compteur.Dest->text(), QStringLiteral("Martin"));
     QCOMPARE(compteur.Tel->text(), QStringLiteral("01 23 45"));
     QVERIFY(compteur.cmdStop->isEnabled());
@@ -301,9 +301,9 @@ void DialModem::replies() {
                  QStringLiteral("Le modem ne répond pas sur le port COM 2."));
         QCOMPARE(message.buttons, platform::Buttons::Ok);
         QCOMPARE(d.start.presses, 0);
-        QCOMPARE(d.frame.open<calling::Calvora>().Dest->text(), QString());
-        QVERIFY(!d.frame.open<calling::Calvora>().cmdStop->isEnabled());
-        QVERIFY(d.frame.open<calling::Calvora>().cmdFermer->isEnabled());
+        QCOMPARE(d.frame.open<calling::Calvora>(d.frame.session).Dest->text(), QString());
+        QVERIFY(!d.frame.open<calling::Calvora>(d.frame.session).cmdStop->isEnabled());
+        QVERIFY(d.frame.open<calling::Calvora>(d.frame.session).cmdFermer->isEnabled());
         QCOMPARE(d.enabled(), Browse);
         // The port was closed.
         QSerialPort after(d.modem.devicePath());
@@ -414,7 +414,7 @@ void DialModem::portUnavailable() {
     QVERIFY(d.locked());
     QCOMPARE(d.enabled(), Browse);
     QCOMPARE(d.start.presses, 0);
-    QCOMPARE(d.frame.open<calling::Calvora>().Dest->text(), QString());
+    QCOMPARE(d.frame.open<calling::Calvora>(d.frame.session).Dest->text(), QString());
     QVERIFY(d.modem.commands().isEmpty());
 }
 
@@ -464,29 +464,31 @@ void DialModem::emptyNameGoesThrough() {
     QCOMPARE(d.start.presses, 1);
     QCOMPARE(d.start.dest, QString());
     QCOMPARE(d.start.tel, QStringLiteral("0102"));
-    QVERIFY(d.frame.open<calling::Calvora>().cmdStop->isEnabled());
+    QVERIFY(d.frame.open<calling::Calvora>(d.frame.session).cmdStop->isEnabled());
 }
 
 void DialModem::closedCounterOpened() {
     Dial d;
-    d.frame.closeChild(&d.frame.open<calling::Calvora>());
+    d.frame.closeChild(&d.frame.open<calling::Calvora>(d.frame.session));
     QVERIFY(!d.frame.isOpen<calling::Calvora>());
     d.agenda.cmdComposer->click();
     QVERIFY(d.frame.session.inProgress());
-    QVERIFY(d.frame.open<calling::Calvora>().TimerCompteur->isActive());
+    QVERIFY(d.frame.open<calling::Calvora>(d.frame.session).TimerCompteur->isActive());
     QCOMPARE(d.frame.loads<calling::Calvora>(), 2);
-    QCOMPARE(d.frame.open<calling::Calvora>().Dest->text(), QStringLiteral("Martin"));
-    QCOMPARE(d.frame.open<calling::Calvora>().Tel->text(), QStringLiteral("01 23 45"));
-    QVERIFY(d.frame.open<calling::Calvora>().cmdStop->isEnabled());
+    QCOMPARE(d.frame.open<calling::Calvora>(d.frame.session).Dest->text(),
+             QStringLiteral("Martin"));
+    QCOMPARE(d.frame.open<calling::Calvora>(d.frame.session).Tel->text(),
+             QStringLiteral("01 23 45"));
+    QVERIFY(d.frame.open<calling::Calvora>(d.frame.session).cmdStop->isEnabled());
 }
 
 void DialModem::hiddenCounterShown() {
     Dial d;
-    d.frame.hideChild(&d.frame.open<calling::Calvora>());
-    QVERIFY(!d.frame.open<calling::Calvora>().isVisible());
+    d.frame.hideChild(&d.frame.open<calling::Calvora>(d.frame.session));
+    QVERIFY(!d.frame.open<calling::Calvora>(d.frame.session).isVisible());
     d.agenda.cmdComposer->click();
     QCOMPARE(d.start.presses, 1);
-    QVERIFY(d.frame.open<calling::Calvora>().isVisible());
+    QVERIFY(d.frame.open<calling::Calvora>(d.frame.session).isVisible());
 }
 
 // During a call a key in the locked name box, then "Enregistrer", enable "Composer" again; a
@@ -495,7 +497,7 @@ void DialModem::secondDialDuringACallIsRefused() {
     Dial d;
     d.agenda.cmdComposer->click();
     QVERIFY(d.modem.waitForCommands(2, 5s));
-    calling::Calvora& compteur = d.frame.open<calling::Calvora>();
+    calling::Calvora& compteur = d.frame.open<calling::Calvora>(d.frame.session);
     QVERIFY(d.frame.session.inProgress());
     d.frame.showChild(&d.agenda);
     QTest::keyClick(d.agenda.Text1, Qt::Key_X);

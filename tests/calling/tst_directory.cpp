@@ -6,6 +6,7 @@
 #include "support/FakeModem.h"
 #include "support/FileSizeLimit.h"
 #include "support/LayoutCheck.h"
+#include "support/LockWait.h"
 #include "support/ProgramFolder.h"
 
 #include "calling/Agenda.h"
@@ -61,7 +62,7 @@ struct Window {
     explicit Window(const QList<Correspondent>& correspondents = Three, bool withDirectory = true)
         : folder(correspondents, withDirectory)
         , frame(folder.path())
-        , agenda(frame.open<calling::Agenda>()) {}
+        , agenda(frame.open<calling::Agenda>(frame.session)) {}
 
     testing::ScriptedPrompter& prompter() { return *frame.test.prompter; }
     QPushButton* button(const QString& name) { return agenda.findChild<QPushButton*>(name); }
@@ -143,6 +144,7 @@ private slots:
     void deletedNameStaysUntilReload();
     void deleteAnswerNoKeepsRecord();
     void deleteOnlyCorrespondent();
+    void refusedDeletionIsTold();
     void lengthWarnings_data();
     void lengthWarnings();
     void tooLongSaveWritesNothing();
@@ -164,9 +166,13 @@ private slots:
     void printWritesEveryStoredCorrespondentByName();
     void printFailureIsTold_data();
     void printFailureIsTold();
+    void failedPrintKeepsTheOlderFile_data();
+    void failedPrintKeepsTheOlderFile();
     void largeCountShownWhole();
     void unreadableDirectoryOpensEmpty();
     void busyCursorWhileReadingOrPrinting();
+    void lockWaitShowsTheBusyCursor_data();
+    void lockWaitShowsTheBusyCursor();
 };
 
 void DirectoryWindow::initTestCase() {
@@ -195,13 +201,13 @@ void DirectoryWindow::layout_data() {
     QTest::newRow("Text1") << "Text1"
                            << "" << QRect(3975, 390, 1905, 285);
     QTest::newRow("Label3") << "Label3"
-                            << "20 caractères MAXI" << QRect(5940, 450, 0, 0);
+                            << "20 caractères MAXI" << QRect(6075, 450, 0, 0);
     QTest::newRow("Label2") << "Label2"
                             << "Numéro" << QRect(3300, 870, 0, 0);
     QTest::newRow("Text2") << "Text2"
                            << "" << QRect(3975, 825, 1890, 285);
     QTest::newRow("Label5") << "Label5"
-                            << "14 caractères MAXI" << QRect(5940, 900, 0, 0);
+                            << "14 caractères MAXI" << QRect(6075, 900, 0, 0);
     QTest::newRow("cmdAjouter") << "cmdAjouter"
                                 << "Ajou&ter" << QRect(4125, 1350, 1215, 450);
     QTest::newRow("cmdEnregistrer") << "cmdEnregistrer"
@@ -229,7 +235,7 @@ void DirectoryWindow::layout_data() {
     QTest::newRow("cmdFermer") << "cmdFermer"
                                << "&Fermer" << QRect(4650, 4500, 1215, 450);
     QTest::newRow("cmdImprimer") << "cmdImprimer"
-                                 << "&Imprimer" << QRect(975, 4800, 1215, 465);
+                                 << "&Imprimer" << QRect(975, 4875, 1215, 465);
 }
 
 void DirectoryWindow::layout() {
@@ -354,7 +360,7 @@ void DirectoryWindow::loadShowsFirstRecordAndList() {
     QVERIFY(!w.agenda.Text3->text().isEmpty());
     QCOMPARE(w.agenda.Text3->text(), QStringLiteral("3"));
     QVERIFY(w.agenda.Text10->isHidden());
-    QCOMPARE(w.agenda.AncienNom, QStringLiteral("Bernard"));
+    QCOMPARE(w.agenda.ancienNom(), QStringLiteral("Bernard"));
     QVERIFY(w.frame.test.prompter->messages.isEmpty());
 }
 
@@ -362,7 +368,7 @@ void DirectoryWindow::loadDisablesCounterStop() {
     Window w;
     QCOMPARE(w.frame.loads<calling::Calvora>(), 1);
     QVERIFY(w.frame.isOpen<calling::Calvora>());
-    QVERIFY(!w.frame.open<calling::Calvora>().cmdStop->isEnabled());
+    QVERIFY(!w.frame.open<calling::Calvora>(w.frame.session).cmdStop->isEnabled());
 }
 
 // Buttons in the window's order: Ajouter, Enregistrer, Supprimer, Modifier, Annuler, MAJ,
@@ -433,7 +439,10 @@ void DirectoryWindow::states() {
                          !actions.contains(QStringLiteral("Annuler")));
     QCOMPARE(w.agenda.Text1->palette().color(QPalette::Base),
              adding ? QColor(255, 255, 0) : QColor(Qt::white));
-    QCOMPARE(w.agenda.Ajout, adding);
+    using Mode = calling::Agenda::EditMode;
+    QCOMPARE(w.agenda.editMode(), adding   ? Mode::Adding
+                                  : locked ? Mode::Browsing
+                                           : Mode::Modifying);
 }
 
 void DirectoryWindow::emptyDirectory() {
@@ -546,7 +555,7 @@ void DirectoryWindow::navigationStaysAtEnds() {
     for (const QString& button : buttons)
         w.click(button);
     QCOMPARE(w.agenda.Text1->text(), name);
-    QCOMPARE(w.agenda.AncienNom, name);
+    QCOMPARE(w.agenda.ancienNom(), name);
     QVERIFY(w.prompter().messages.isEmpty());
 }
 
@@ -750,6 +759,27 @@ void DirectoryWindow::deleteOnlyCorrespondent() {
     QVERIFY(!w.agenda.Text10->isHidden());
 }
 
+void DirectoryWindow::refusedDeletionIsTold() {
+    Window w;
+    w.selectLine(1); // Dupont
+    {
+        // No room for the deletion's journal: the engine refuses it.
+        FileSizeLimit full(0);
+        QVERIFY(full.isSet());
+        w.click(QStringLiteral("cmdSupprimer"));
+    }
+    QCOMPARE(w.folder.stored().size(), 3);
+    QCOMPARE(w.prompter().messages.size(), 2);
+    const testing::ShownMessage told = w.prompter().messages.last();
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(w.folder.directoryFile())),
+             qPrintable(told.text));
+    QCOMPARE(told.buttons, platform::Buttons::Ok);
+    QCOMPARE(told.icon, platform::Icon::None);
+    // The window goes on as after a deletion: a step back.
+    QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
+    QCOMPARE(w.agenda.Text3->text(), QStringLiteral("3"));
+}
+
 void DirectoryWindow::lengthWarnings_data() {
     QTest::addColumn<bool>("nameBox");
     QTest::addColumn<int>("limit");
@@ -818,7 +848,7 @@ void DirectoryWindow::duplicateNumberWritesNothing() {
     QCOMPARE(w.boxes(), (Correspondent{"Bernard", "03 45 67"}));
     QCOMPARE(w.enabled(), QStringLiteral("10110111111111"));
     QVERIFY(w.locked());
-    QVERIFY(!w.agenda.Ajout);
+    QCOMPARE(w.agenda.editMode(), calling::Agenda::EditMode::Browsing);
 }
 
 void DirectoryWindow::addCancelModifySaveChangesShownRecord() {
@@ -918,7 +948,7 @@ void DirectoryWindow::closeReleasesButtonOne() {
     QVERIFY(!w.frame.isOpen<calling::Agenda>());
     QCOMPARE(w.frame.toolbar().value(ui::ToolButton::Agenda), 0);
     // Opening it again runs the load afresh.
-    calling::Agenda& again = w.frame.open<calling::Agenda>();
+    calling::Agenda& again = w.frame.open<calling::Agenda>(w.frame.session);
     QCOMPARE(w.frame.loads<calling::Agenda>(), 2);
     QCOMPARE(again.Text1->text(), QStringLiteral("Bernard"));
 }
@@ -1065,6 +1095,40 @@ void DirectoryWindow::printFailureIsTold() {
     QVERIFY(!QFileInfo::exists(storage::printPath(w.folder.path(), QStringLiteral("Agenda.txt"))));
 }
 
+void DirectoryWindow::failedPrintKeepsTheOlderFile_data() {
+    QTest::addColumn<int>("room"); // bytes a file may take
+    QTest::newRow("disk full") << 0;
+    QTest::newRow("disk filling during the write") << 100;
+}
+
+void DirectoryWindow::failedPrintKeepsTheOlderFile() {
+    QFETCH(int, room);
+    Window w;
+    const QString exportPath = storage::printPath(w.folder.path(), QStringLiteral("Agenda.txt"));
+    {
+        QFile old(exportPath);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("ancien export\r\n");
+    }
+    {
+        FileSizeLimit full{rlim_t(room)};
+        QVERIFY(full.isSet());
+        w.click(QStringLiteral("cmdImprimer")); // Oui to the question, then the write fails
+    }
+    QFile after(exportPath);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("ancien export\r\n"));
+    QCOMPARE(w.prompter().messages.size(), 2);
+    const testing::ShownMessage& told = w.prompter().messages.last();
+    QCOMPARE(told.title, QStringLiteral("Erreur d'écriture..."));
+    QVERIFY2(told.text.startsWith(QStringLiteral("Le répertoire n'a pas pu être imprimé dans ")),
+             qPrintable(told.text));
+    QVERIFY2(told.text.endsWith(QStringLiteral("L'ancien fichier est conservé.")),
+             qPrintable(told.text));
+    QCOMPARE(QFileInfo(exportPath).dir().entryList(QDir::Files),
+             QStringList{QStringLiteral("Agenda.txt")});
+}
+
 void DirectoryWindow::largeCountShownWhole() {
     Window w;
     for (const QString& count : {QStringLiteral("100000"), QStringLiteral("1000000")}) {
@@ -1130,6 +1194,46 @@ void DirectoryWindow::busyCursorWhileReadingOrPrinting() {
     for (Qt::CursorShape shape : underMessages)
         QCOMPARE(shape, Qt::ArrowCursor);
     QCOMPARE(testing::shownCursor(), Qt::ArrowCursor);
+}
+
+void DirectoryWindow::lockWaitShowsTheBusyCursor_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<Correspondent>>("stored");
+    QTest::newRow("deletion") << "cmdSupprimer" << QList<Correspondent>{Three[0], Three[1]};
+    QTest::newRow("addition") << "cmdAjouter" << (Three + QList<Correspondent>{{"Zoé", "09"}});
+    QTest::newRow("change") << "cmdModifier"
+                            << QList<Correspondent>{Three[0], Three[1], {"Zoé", "09"}};
+}
+
+// A write that meets a directory locked by another program waits under the busy cursor, which
+// goes before any message.
+void DirectoryWindow::lockWaitShowsTheBusyCursor() {
+    QFETCH(QString, command);
+    QFETCH(QList<Correspondent>, stored);
+    Window w; // Bernard shown
+    if (command != QLatin1String("cmdSupprimer")) {
+        w.click(command);
+        w.agenda.Text1->setText(QStringLiteral("Zoé"));
+        w.agenda.Text2->clear();
+        type(w.agenda.Text2, QStringLiteral("09"));
+    }
+    QList<Qt::CursorShape> underMessages;
+    testing::noteCursorUnderMessages(w.prompter(), underMessages);
+    int cursor = -1;
+    {
+        testing::LockHeldDuringWait lock(w.folder.directoryFile());
+        QVERIFY(lock.isLocked());
+        if (command == QLatin1String("cmdSupprimer"))
+            w.click(command); // Oui to the question
+        else
+            w.click(QStringLiteral("cmdEnregistrer"));
+        cursor = lock.cursorDuringWait();
+    }
+    QCOMPARE(cursor, int(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
+    for (Qt::CursorShape shape : underMessages)
+        QCOMPARE(shape, Qt::ArrowCursor);
+    QCOMPARE(w.folder.stored(), stored);
 }
 
 QTEST_MAIN(DirectoryWindow)

@@ -123,6 +123,8 @@ private slots:
     void reportWithoutCalls();
     void failedRunIsTold();
     void fullDiskIsTold();
+    void failedPrintKeepsTheOlderFile_data();
+    void failedPrintKeepsTheOlderFile();
     void countHeadingWhole_data();
     void countHeadingWhole();
     void largeCountsShownWhole();
@@ -428,6 +430,7 @@ void GroupReports::failedRunIsTold() {
     const QString templateFile =
         storage::templatePath(w.folder.path(), QStringLiteral("EtatDate.rpt"));
     QVERIFY(QFile::remove(templateFile));
+    const QStringList older = fileLines(w.output());
     w.report.cmdImprimeReport->click(); // Oui to the question, then the run fails
     QCOMPARE(w.prompter().messages.size(), 2);
     const testing::ShownMessage told = w.prompter().messages.last();
@@ -435,7 +438,8 @@ void GroupReports::failedRunIsTold() {
     QVERIFY(told.text.contains(w.report.Report1->lastErrorMessage()));
     QVERIFY(told.text.contains(QDir::toNativeSeparators(templateFile)));
     QCOMPARE(told.title, QStringLiteral("Erreur d'écriture..."));
-    QVERIFY(!QFile::exists(w.output()));
+    QVERIFY(told.text.endsWith(QStringLiteral("L'ancien fichier est conservé.")));
+    QCOMPARE(fileLines(w.output()), older);
     QCOMPARE(w.status(), QStringLiteral("Échec de l'écriture."));
     QVERIFY(!w.report.Label1->font().bold());
     QCOMPARE(w.lines(), QStringList());
@@ -459,6 +463,42 @@ void GroupReports::fullDiskIsTold() {
     QCOMPARE(w.status(), QStringLiteral("Échec de l'écriture."));
     QVERIFY(!QFile::exists(w.output()));
     QCOMPARE(w.lines(), QStringList());
+}
+
+void GroupReports::failedPrintKeepsTheOlderFile_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("room"); // bytes a file may take
+    QTest::newRow("names, disk full") << "ReportNom" << 0;
+    QTest::newRow("numbers, disk filling during the write") << "ReportNum" << 100;
+    QTest::newRow("dates, disk filling during the write") << "ReportDate" << 100;
+}
+
+void GroupReports::failedPrintKeepsTheOlderFile() {
+    QFETCH(QString, window);
+    QFETCH(int, room);
+    Window w(window);
+    {
+        QFile old(w.output());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("ancien rapport\r\n");
+    }
+    {
+        FileSizeLimit full{rlim_t(room)};
+        QVERIFY(full.isSet());
+        w.report.cmdImprimeReport->click(); // Oui to the question, then the write fails
+    }
+    QFile after(w.output());
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("ancien rapport\r\n"));
+    QCOMPARE(w.prompter().messages.size(), 2);
+    const testing::ShownMessage told = w.prompter().messages.last();
+    QCOMPARE(told.title, QStringLiteral("Erreur d'écriture..."));
+    QVERIFY2(told.text.contains(QStringLiteral("n'a pas pu être écrit")), qPrintable(told.text));
+    QVERIFY2(told.text.endsWith(QStringLiteral("L'ancien fichier est conservé.")),
+             qPrintable(told.text));
+    QCOMPARE(QFileInfo(w.output()).dir().entryList(QDir::Files),
+             QStringList{QFileInfo(w.output()).fileName()});
+    QCOMPARE(w.status(), QStringLiteral("Échec de l'écriture."));
 }
 
 void GroupReports::countHeadingWhole_data() {

@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/ListingWindows.h"
 
 #include "common/ReportEngine.h"
@@ -56,6 +57,8 @@ private slots:
     void existingFile();
     void exportHoldsTheLogAsItNowStands();
     void failedRunToldWindowStays();
+    void failedExportKeepsTheOlderFile_data();
+    void failedExportKeepsTheOlderFile();
     void help_data();
     void help();
     void helpFromAnotherCurrentDirectory();
@@ -162,6 +165,40 @@ void TestListingExports::failedRunToldWindowStays() {
     QCOMPARE(told.title, QStringLiteral("Erreur d'écriture..."));
     QVERIFY(!QFile::exists(exportPath(w)));
     QVERIFY(Listings[testing::Heures].isOpen(w.frame));
+    QCOMPARE(w.lines().size(), 4);
+}
+
+void TestListingExports::failedExportKeepsTheOlderFile_data() {
+    QTest::addColumn<int>("room"); // bytes a file may take
+    QTest::newRow("disk full") << 0;
+    QTest::newRow("disk filling during the write") << 100;
+}
+
+void TestListingExports::failedExportKeepsTheOlderFile() {
+    QFETCH(int, room);
+    ListingWindow w(testing::Four, testing::Noms);
+    {
+        QFile old(exportPath(w));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("ancien export\r\n");
+    }
+    {
+        FileSizeLimit full{rlim_t(room)};
+        QVERIFY(full.isSet());
+        w.listing->cmdImprimer->click(); // Oui to the question, then the write fails
+    }
+    QFile after(exportPath(w));
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("ancien export\r\n"));
+    QCOMPARE(w.prompter().messages.size(), 2);
+    const testing::ShownMessage& told = w.prompter().messages.last();
+    QCOMPARE(told.title, QStringLiteral("Erreur d'écriture..."));
+    QVERIFY2(told.text.startsWith(QStringLiteral("La liste n'a pas pu être imprimée dans ")),
+             qPrintable(told.text));
+    QVERIFY2(told.text.endsWith(QStringLiteral("L'ancien fichier est conservé.")),
+             qPrintable(told.text));
+    QCOMPARE(QFileInfo(exportPath(w)).dir().entryList(QDir::Files),
+             QStringList{QFileInfo(exportPath(w)).fileName()});
     QCOMPARE(w.lines().size(), 4);
 }
 

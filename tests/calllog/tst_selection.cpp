@@ -2,6 +2,7 @@
 #include "support/CountShown.h"
 #include "support/FakeFrame.h"
 #include "support/FileSizeLimit.h"
+#include "support/LockWait.h"
 #include "support/LogFolder.h"
 #include "support/ProgramFolder.h"
 
@@ -157,6 +158,8 @@ private slots:
     void search();
     void searchFindsNothing();
     void busyCursorWhileReadingOrSearching();
+    void lockWaitShowsTheBusyCursor_data();
+    void lockWaitShowsTheBusyCursor();
     void searchShowsNavigationCallAgain();
     void reloadAfterSearch();
     void closeReleasesButtonAndReloads();
@@ -882,6 +885,41 @@ void SelectionWindow::busyCursorWhileReadingOrSearching() {
     QCOMPARE(w.prompter().messages.size(), 1);
     QCOMPARE(underMessages, QList<Qt::CursorShape>{Qt::ArrowCursor});
     QCOMPARE(testing::shownCursor(), Qt::ArrowCursor);
+}
+
+void SelectionWindow::lockWaitShowsTheBusyCursor_data() {
+    QTest::addColumn<bool>("deletion"); // else a correction
+    QTest::newRow("deletion") << true;
+    QTest::newRow("correction") << false;
+}
+
+// A deletion or a correction that meets a call log locked by another program waits under the
+// busy cursor, which goes before any message.
+void SelectionWindow::lockWaitShowsTheBusyCursor() {
+    QFETCH(bool, deletion);
+    Window w;
+    if (!deletion) {
+        w.click(w.sel->cmdModifier);
+        w.sel->Text3->setText(QStringLiteral("Zoé"));
+    }
+    QList<Qt::CursorShape> underMessages;
+    testing::noteCursorUnderMessages(w.prompter(), underMessages);
+    int cursor = -1;
+    {
+        testing::LockHeldDuringWait lock(w.folder.callLog());
+        QVERIFY(lock.isLocked());
+        w.click(deletion ? w.sel->cmdSupprimer : w.sel->cmdEnregistrer); // Oui to the question
+        cursor = lock.cursorDuringWait();
+    }
+    QCOMPARE(cursor, int(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
+    for (Qt::CursorShape shape : underMessages)
+        QCOMPARE(shape, Qt::ArrowCursor);
+    QStringList names;
+    for (const Comm& stored : w.folder.stored())
+        names << stored.Noms;
+    QCOMPARE(names.size(), deletion ? 2 : 3);
+    QCOMPARE(names.contains(QStringLiteral("Zoé")), !deletion);
 }
 
 QTEST_MAIN(SelectionWindow)

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <QtTest>
 
@@ -74,6 +75,17 @@ private slots:
         QCOMPARE(seen.upAfterEscape, staysUp);
         QCOMPARE(seen.upAfterClose, staysUp);
         QCOMPARE(given, answer);
+    }
+
+    // Without a printer nothing is printed, and the reason says so.
+    void noPrinterIsTold() {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("a printer is installed on this machine");
+        auto services = platform::makeRealServices(QDir::tempPath());
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        QVERIFY(!services->printer->printLine(QStringLiteral("ligne"), 3));
+        QCOMPARE(services->printer->failureReason(),
+                 QStringLiteral("aucune imprimante n'est installée"));
     }
 };
 

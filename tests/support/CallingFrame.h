@@ -8,13 +8,13 @@
 namespace testing {
 
 // The main window of the calling windows' tests: the test frame with the call in progress that
-// the main window owns and hands over, and the main window's part at a stop.
+// the main window owns and hands to the calling windows as they are made, and the main window's
+// part at a stop.
 class CallingFrame : public FakeFrame {
 public:
     explicit CallingFrame(const QString& programFolder)
         : FakeFrame(programFolder)
         , session(programFolder) {
-        share(session);
         calling::reopenDirectoryAtStop(*this, session);
     }
     // The windows go while the session they show still stands.

@@ -27,7 +27,7 @@ bool RecordingPrinter::printLine(const QString& text, int column) {
 }
 
 bool RecordingPrinter::endDocument() {
-    if (failing)
+    if (failing || refusingEnd)
         return false;
     ++documents;
     return true;

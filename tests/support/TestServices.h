@@ -50,9 +50,12 @@ class RecordingPrinter : public platform::LinePrinter {
 public:
     bool printLine(const QString& text, int column) override;
     bool endDocument() override;
+    QString failureReason() const override { return reason; }
     QList<PrintedLine> lines;
     int documents = 0;
-    bool failing = false;
+    bool failing = false;     // refuses every line and the end of the document
+    bool refusingEnd = false; // takes the lines, refuses the end of the document
+    QString reason = QStringLiteral("l'imprimante ne répond pas");
 };
 
 struct HelpRequest {

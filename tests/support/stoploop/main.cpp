@@ -23,8 +23,8 @@ int main(int argc, char* argv[]) {
         return 2;
     const int calls = argc > 2 ? std::atoi(argv[2]) : 0;
     testing::CallingFrame frame(QString::fromLocal8Bit(argv[1]));
-    frame.open<calling::Agenda>();
-    calling::Calvora& counter = frame.open<calling::Calvora>();
+    frame.open<calling::Agenda>(frame.session);
+    calling::Calvora& counter = frame.open<calling::Calvora>(frame.session);
     std::printf("ready\n");
     std::fflush(stdout);
     for (int call = 1; calls == 0 || call <= calls; ++call) {
