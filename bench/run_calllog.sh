@@ -26,7 +26,12 @@ file=$folder/Bdd/Calvora.mdb
 mkdir -p "$folder/Print"
 export XDG_CONFIG_HOME=$work/config-calllog
 
-nocase() { local field out=() IFS=,; for field in "$@"; do out+=("$field COLLATE NOCASE"); done; echo "${out[*]}"; }
+# The fields named, each COLLATE NOCASE, between commas.
+nocase() {
+    local field out=() IFS=,
+    for field in "$@"; do out+=("$field COLLATE NOCASE"); done
+    echo "${out[*]}"
+}
 declare -A query=(
     [listing_index]="SELECT Idx || '     (' || Num || ' - ' || Noms || ')' FROM Comm
         ORDER BY Idx, $(nocase Num Noms)"
