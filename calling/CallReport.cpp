@@ -290,6 +290,15 @@ ByteMasks masksOf64(const char* data) {
     return masks;
 }
 
+// The bits set in a word. std::popcount calls a library function unless the build assumes a
+// processor that counts them itself; this is a few instructions in place.
+int bitCount(quint64 bits) {
+    bits -= (bits >> 1) & 0x5555555555555555ull;
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((bits * 0x0101010101010101ull) >> 56);
+}
+
 } // namespace
 
 void ReportItems::markBlock(const char* data, int size, Scan& scan) {
@@ -300,7 +309,7 @@ void ReportItems::markBlock(const char* data, int size, Scan& scan) {
     const quint64 starts = ((masks.lf << 1) | quint64(scan.afterLf) |
                             (((masks.cr << 1) | quint64(scan.afterCr)) & ~masks.lf)) &
                            read;
-    const int count = std::popcount(starts);
+    const int count = bitCount(starts);
     // Only a line whose number is a multiple of LinesPerMark needs its place.
     const qsizetype nextMark = (lines_ + LinesPerMark - 1) / LinesPerMark * LinesPerMark;
     if (nextMark < lines_ + count) {
@@ -308,7 +317,7 @@ void ReportItems::markBlock(const char* data, int size, Scan& scan) {
             const int at = std::countr_zero(rest);
             if (lines_ % LinesPerMark == 0) {
                 const quint64 before = (quint64(1) << at) - 1;
-                const qsizetype commas = scan.commas + std::popcount(masks.commas & before);
+                const qsizetype commas = scan.commas + bitCount(masks.commas & before);
                 marks_.push_back({size_ + at, lines_ + commas});
             }
             ++lines_;
@@ -316,7 +325,7 @@ void ReportItems::markBlock(const char* data, int size, Scan& scan) {
     } else {
         lines_ += count;
     }
-    scan.commas += std::popcount(masks.commas);
+    scan.commas += bitCount(masks.commas);
     scan.afterCr = (masks.cr >> (size - 1)) & 1;
     scan.afterLf = (masks.lf >> (size - 1)) & 1;
     size_ += size;
