@@ -93,11 +93,14 @@ void UniformListView::updateGeometries() {
                                   horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
         across->setSingleStep(lineSize_.width());
         across->setPageStep(viewport()->width());
-        const bool downWanted = contentsSize_.height() > shown.height();
-        const bool acrossWanted =
-            contentsSize_.width() > shown.width() - (downWanted ? down->width() : 0);
-        across->setRange(
-            0, bothAsNeeded && !acrossWanted ? 0 : contentsSize_.width() - viewport()->width());
+        // The other bar's breadth counts when that bar is wanted too.
+        const auto setPixelRange = [bothAsNeeded](QScrollBar* bar, int contents, int shown,
+                                                  int viewport, int otherBreadth) {
+            const bool wanted = contents > shown - otherBreadth;
+            bar->setRange(0, bothAsNeeded && !wanted ? 0 : contents - viewport);
+        };
+        setPixelRange(across, contentsSize_.width(), shown.width(), viewport()->width(),
+                      contentsSize_.height() > shown.height() ? down->width() : 0);
         if (verticalScrollMode() == ScrollPerItem) {
             // A line at a time; a page is the lines that fit whole.
             const int height = viewport()->height();
@@ -110,11 +113,8 @@ void UniformListView::updateGeometries() {
         } else {
             down->setSingleStep(lineSize_.height());
             down->setPageStep(viewport()->height());
-            const bool acrossShown = contentsSize_.width() > shown.width();
-            const bool wanted =
-                contentsSize_.height() > shown.height() - (acrossShown ? across->height() : 0);
-            down->setRange(
-                0, bothAsNeeded && !wanted ? 0 : contentsSize_.height() - viewport()->height());
+            setPixelRange(down, contentsSize_.height(), shown.height(), viewport()->height(),
+                          contentsSize_.width() > shown.width() ? across->height() : 0);
         }
     }
     QAbstractItemView::updateGeometries();

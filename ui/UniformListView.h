@@ -8,9 +8,9 @@ namespace ui {
 // A list box whose lines all take the size of its last line, as a QListView with uniform item
 // sizes lays them out, but with no position kept for each line: a QListView keeps two numbers
 // per line, which for a list of ten million lines is more than the lines' own text. Line r
-// lies at r times the line height; what the list shows, how it scrolls (a line at a time),
-// selects and moves its current line is a QListView's, for a list laid out top to bottom
-// without wrapping, spacing, grid or hidden lines, which is all this list offers.
+// lies at r times the line height; what the list shows, how it scrolls (a line at a time, or by
+// pixels when set so), selects and moves its current line is a QListView's, for a list laid out
+// top to bottom without wrapping, spacing, grid or hidden lines, which is all this list offers.
 class UniformListView : public QListView {
 public:
     explicit UniformListView(QWidget* parent = nullptr);
@@ -37,13 +37,13 @@ protected:
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
-    // The rows from the one at contents height top down to the one at bottom, as a QListView
-    // finds them: none when the rows end above top, the last row for a top just below it.
     struct Rows {
         int first = 0;
         int last = -1;
         bool isEmpty() const { return last < first; }
     };
+    // The rows from the one at contents height top down to the one at bottom, as a QListView
+    // finds them: none when the rows end above top, the last row for a top just below it.
     Rows rowsBetween(int top, int bottom) const;
     // The rows a rectangle of the contents meets.
     Rows rowsIn(const QRect& contents) const;
