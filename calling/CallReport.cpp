@@ -20,7 +20,10 @@
 #include <tuple>
 #include <utility>
 
-#if defined(__SSE2__)
+// Line ends are found 16 bytes at a time where the processor has SSE2, by a plain loop
+// elsewhere; CALVORA_PLAIN_BYTE_SCAN builds the plain loop anyway, for the tests to read it.
+#if defined(__SSE2__) && !defined(CALVORA_PLAIN_BYTE_SCAN)
+#define CALVORA_SSE2_BYTE_SCAN
 #include <emmintrin.h>
 #endif
 
@@ -267,7 +270,7 @@ struct ByteMasks {
 
 ByteMasks masksOf64(const char* data) {
     ByteMasks masks;
-#if defined(__SSE2__)
+#if defined(CALVORA_SSE2_BYTE_SCAN)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i comma = _mm_set1_epi8(',');
