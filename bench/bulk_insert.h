@@ -37,6 +37,8 @@ public:
     void text(int position, QByteArrayView utf8) {
         sqlite3_bind_text(insert_, position, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
     }
+    // Binds the next row's number at position.
+    void integer(int position, qint64 value) { sqlite3_bind_int64(insert_, position, value); }
     // Inserts the row bound.
     void insert() {
         check(sqlite3_step(insert_), "insert");

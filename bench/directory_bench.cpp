@@ -4,7 +4,8 @@
 //           laid out and painted, against the sqlite3 tool listing the names in name order
 //           (sqlite3 Agenda.mdb "SELECT Noms FROM Agenda ORDER BY Noms COLLATE NOCASE"
 //           > /dev/null, the tool's whole run), in turn, medians of the rounds. The slower of
-//           the two counts; the engine's ordered set alone is timed beside them.
+//           the two counts, also printed in milliseconds from the click to the painted list;
+//           the engine's ordered set alone is timed beside them.
 //   directory_select: one selection in the list (a click on a line, an arrow key, a page down)
 //           at eleven places spread over the list, handled and painted, in milliseconds: the
 //           slowest place's median.
@@ -211,8 +212,9 @@ int main(int argc, char* argv[]) {
                  correspondents, rounds, reloadCost.wall, reloadCost.processor, reopenCost.wall,
                  reopenCost.processor, tool.wall, tool.processor, engineCost.wall,
                  engineCost.processor);
-    std::printf("directory_reload ratio %.2f\n",
-                std::max(reloadCost.wall, reopenCost.wall) / tool.wall);
+    const double reloadWall = std::max(reloadCost.wall, reopenCost.wall);
+    std::printf("directory_reload ratio %.2f\n", reloadWall / tool.wall);
+    std::printf("directory_reload ms %.1f\n", reloadWall);
 
     const std::vector<double> shown = directory.selections(rounds);
     const auto slowestAt = std::max_element(shown.begin(), shown.end());

@@ -88,18 +88,23 @@ add_program_files() {
     cp "$build/Calvora/HandPoin.ico" "$1/" 2>/dev/null || true
 }
 
-# A program folder holding a call log of $1 calls and a directory of $2 correspondents, made
-# once, its files read once so that every timing starts from the same warm cache. Prints its path.
+# A program folder as years of use leave it: a directory of $2 correspondents and a call log of
+# $1 calls to them, every call's block in the call-report file (bench/gen_directory, then
+# bench/gen_calllog), made once, its files read once so that every timing starts from the same
+# warm cache. Prints its path. Every figure but the empty start-up takes the one folder of
+# 1,000,000 calls and 100,000 correspondents: the_folder.
 data_folder() {
     local calls=$1 correspondents=$2 folder
     folder=$work/data-$calls-$correspondents
     if [[ ! -f $folder/ready ]]; then
         require gen_calllog gen_directory
-        "$build/bench/gen_directory" "$folder" "$correspondents" >/dev/null
-        "$build/bench/gen_calllog" "$folder/Bdd/Calvora.mdb" "$calls" >/dev/null
+        echo "  making $folder" >&2
+        "$build/bench/gen_directory" "$folder" "$correspondents" >/dev/null || exit 1
+        "$build/bench/gen_calllog" "$folder" "$calls" | sed 's/^/  /' >&2 || exit 1
         add_program_files "$folder"
         touch "$folder/ready"
     fi
-    cat "$folder"/Bdd/*.mdb >/dev/null
+    cat "$folder"/Bdd/*.mdb "$folder"/ReportText/* >/dev/null 2>&1 || true
     echo "$folder"
 }
+the_folder() { data_folder 1000000 100000; }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every benchmark in turn, over the README's build (build/, or BUILD=<folder>), which it does
-# not make; the data are made once and shared. Prints each result line ("NAME ratio R",
-# "NAME ms M", "NAME_peak_bytes_per_call N", ...) with the details on standard error; about
-# a few minutes. Not run by CI. BENCH_CORES names the two cores (0,1 when unset).
+# not make; one program folder as years of use leave it (1,000,000 calls to 100,000
+# correspondents and their report file, made once in about a minute) serves them all. Prints each
+# result line ("NAME ratio R", "NAME ms M", "NAME_peak_bytes_per_call N", ...) with the details
+# on standard error; about ten minutes. Not run by CI. BENCH_CORES names the two cores (0,1 when
+# unset).
 #   bench/run_all.sh
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib.sh

@@ -1,11 +1,14 @@
 // Calvora's start-up timed to what the user waits for: the first painting of the main window
 // and of the directory window in it (or, over an empty directory, of the notice box that the
-// directory window opens with). Then prints the milliseconds since main() began, and what ended
-// the wait, and leaves at once.
+// directory window opens with). Then prints the milliseconds since main() began, what ended
+// the wait and the process's peak resident size in kB, "<ms> <directory|message> <kB>", and
+// leaves at once.
 //
 // The start-up is the program's own: app/main.cpp is compiled in with its main() renamed
 // calvoraMain (see CMakeLists.txt), so this stays in step with it. Like the program, it takes
 // its program folder from where the executable lies: bench/run_startup.sh copies it there.
+#include "process_status.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -43,8 +46,8 @@ protected:
             done_ = true;
             // After the painting under way, so that its cost is counted.
             QTimer::singleShot(0, this, [this] {
-                std::printf("%lld %s\n", static_cast<long long>(sinceStart.elapsed()),
-                            qPrintable(directory_));
+                std::printf("%lld %s %ld\n", static_cast<long long>(sinceStart.elapsed()),
+                            qPrintable(directory_), bench::statusKb("VmHWM:"));
                 std::fflush(stdout);
                 std::_Exit(0);
             });

@@ -4,7 +4,8 @@
 // engine left on the file) and one append of the same bytes, synced. The two in turn, rounds
 // times; a stop that did not store both, or showed a message, voids the run.
 //   stop_record <program folder with its call log> [rounds, 100]
-// Prints "stop ratio R" (the medians' ratio) and the details on standard error.
+// Prints "stop ratio R" (the medians' ratio), "stop ms M" (the stop's median, from the click
+// to durable) and the details on standard error.
 
 #include "stop_frame.h"
 
@@ -184,5 +185,6 @@ int main(int argc, char* argv[]) {
                  *std::min_element(bares.begin(), bares.end()),
                  *std::max_element(bares.begin(), bares.end()));
     std::printf("stop ratio %.2f\n", stop / floor);
+    std::printf("stop ms %.3f\n", stop);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "ui/Tips.h"
 #include "ui/Twips.h"
 
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +38,14 @@ const QString ExportFile = QStringLiteral("Agenda.txt");
 const QColor Grey(128, 128, 128);
 const QColor Yellow(255, 255, 0);
 const QColor PaleYellow(255, 255, 192);
+
+// Whether a focus-in brings the focus to a box from elsewhere. The focus given back as the window
+// is activated again (a message box closed) or as a menu or pop-up closes returns to the box it
+// never left for another control: the typing goes on where it was ("Continuez la saisie").
+bool arrives(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
 
 // The keys that put a character into a box, Backspace counted with them.
 bool producesCharacter(const QKeyEvent* event) {
@@ -404,7 +413,9 @@ void Agenda::Modifier() {
     if (directory_.count() == 0)
         return;
     setBoxesLocked(false);
+    const QWidget* left = window()->focusWidget();
     Text1->setFocus();
+    selectArrival(left);
     if (directory_.standsNowhere()) {
         Ajouter();
         return;
@@ -622,7 +633,8 @@ bool Agenda::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusIn:
-        box->selectAll();
+        if (arrives(static_cast<QFocusEvent*>(event)->reason()))
+            box->selectAll();
         break;
     default:
         break;
@@ -635,6 +647,29 @@ void Agenda::keyPressEvent(QKeyEvent* event) {
     if (ui::pressDialogButton(event, this, cmdComposer, cmdFermer))
         return;
     QWidget::keyPressEvent(event);
+}
+
+// ---- Focus ----------------------------------------------------------------------------------
+
+// Qt sends the focus-in event only inside the active window. After a message box that nothing
+// handed the activation back from (no window manager, or a box shown while no window was active,
+// so owned by none) no window is active, yet the keys still reach this one and Tab moves the focus
+// without that event: the moves made here select the box they arrive in themselves.
+void Agenda::selectArrival(const QWidget* left) {
+    QWidget* const now = window()->focusWidget();
+    if (now == left)
+        return;
+    if (now == Text1)
+        Text1->selectAll();
+    else if (now == Text2)
+        Text2->selectAll();
+}
+
+bool Agenda::focusNextPrevChild(bool next) {
+    const QWidget* left = window()->focusWidget();
+    const bool moved = ChildWindow::focusNextPrevChild(next);
+    selectArrival(left);
+    return moved;
 }
 
 } // namespace calling

@@ -87,6 +87,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab, and the focus leaving a button that is disabled.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
@@ -103,6 +105,8 @@ private:
     void setBoxesLocked(bool locked);
     void setBoxesColour(const QColor& colour);
     void onBoxKey(QLineEdit* box, QLineEdit* other, int limit, const QString& hint);
+    // After a move of the focus away from `left`: a box it arrived in has its whole text selected.
+    void selectArrival(const QWidget* left);
     void selectLine(int line);
     // Locks the boxes, moves to another record (a move past an end stays on that end) and shows
     // the current record.

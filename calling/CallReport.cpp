@@ -13,11 +13,19 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
+
+// Line ends are found 16 bytes at a time where the processor has SSE2, by a plain loop
+// elsewhere; CALVORA_PLAIN_BYTE_SCAN builds the plain loop anyway, for the tests to read it.
+#if defined(__SSE2__) && !defined(CALVORA_PLAIN_BYTE_SCAN)
+#define CALVORA_SSE2_BYTE_SCAN
+#include <emmintrin.h>
+#endif
 
 namespace calling {
 
@@ -245,50 +253,115 @@ QString lineItem(const char* data, qsizetype start, const TextLine& line, qsizet
 } // namespace
 
 ReportItems::ReportItems(QByteArray bytes)
-    : bytes_(std::move(bytes))
-    , size_(bytes_.size()) {
-    markLines(bytes_.constData(), size_, 0, true);
+    : bytes_(std::move(bytes)) {
+    Scan scan;
+    markLines(bytes_.constData(), bytes_.size(), scan);
+    count_ = lines_ + scan.commas;
 }
 
-qsizetype ReportItems::markLines(const char* data, qsizetype size, qsizetype base, bool last) {
-    qsizetype start = 0;
-    while (start < size) {
-        const TextLine line = readLine(data, start, size);
-        // A line that reaches the end of the piece may go on in the next one (its CR's LF too).
-        if (line.next == size && !last)
-            break;
-        if (lines_ % LinesPerMark == 0)
-            marks_.push_back({base + start, count_});
-        ++lines_;
-        count_ += line.items;
-        start = line.next;
+namespace {
+
+// The bytes of 64 that are CR, LF and commas, one bit each, the first byte as the lowest bit.
+struct ByteMasks {
+    quint64 cr = 0;
+    quint64 lf = 0;
+    quint64 commas = 0;
+};
+
+ByteMasks masksOf64(const char* data) {
+    ByteMasks masks;
+#if defined(CALVORA_SSE2_BYTE_SCAN)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i comma = _mm_set1_epi8(',');
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * k));
+        const auto mask = [&bytes](__m128i c) {
+            return quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, c))));
+        };
+        masks.cr |= mask(cr) << (16 * k);
+        masks.lf |= mask(lf) << (16 * k);
+        masks.commas |= mask(comma) << (16 * k);
     }
-    return start;
+#else
+    for (int i = 0; i < 64; ++i) {
+        masks.cr |= quint64(data[i] == '\r') << i;
+        masks.lf |= quint64(data[i] == '\n') << i;
+        masks.commas |= quint64(data[i] == ',') << i;
+    }
+#endif
+    return masks;
+}
+
+// The bits set in a word. std::popcount calls a library function unless the build assumes a
+// processor that counts them itself; this is a few instructions in place.
+int bitCount(quint64 bits) {
+    bits -= (bits >> 1) & 0x5555555555555555ull;
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((bits * 0x0101010101010101ull) >> 56);
+}
+
+} // namespace
+
+void ReportItems::markBlock(const char* data, int size, Scan& scan) {
+    // A line starts after an LF, and after a CR that no LF follows (the LF ends the line with
+    // it); not at the end of the text.
+    const ByteMasks masks = masksOf64(data);
+    const quint64 read = size == 64 ? ~quint64(0) : (quint64(1) << size) - 1;
+    const quint64 starts = ((masks.lf << 1) | quint64(scan.afterLf) |
+                            (((masks.cr << 1) | quint64(scan.afterCr)) & ~masks.lf)) &
+                           read;
+    const int count = bitCount(starts);
+    // Only a line whose number is a multiple of LinesPerMark needs its place.
+    const qsizetype nextMark = (lines_ + LinesPerMark - 1) / LinesPerMark * LinesPerMark;
+    if (nextMark < lines_ + count) {
+        for (quint64 rest = starts; rest != 0; rest &= rest - 1) {
+            const int at = std::countr_zero(rest);
+            if (lines_ % LinesPerMark == 0) {
+                const quint64 before = (quint64(1) << at) - 1;
+                const qsizetype commas = scan.commas + bitCount(masks.commas & before);
+                marks_.push_back({size_ + at, lines_ + commas});
+            }
+            ++lines_;
+        }
+    } else {
+        lines_ += count;
+    }
+    scan.commas += bitCount(masks.commas);
+    scan.afterCr = (masks.cr >> (size - 1)) & 1;
+    scan.afterLf = (masks.lf >> (size - 1)) & 1;
+    size_ += size;
+}
+
+void ReportItems::markLines(const char* data, qsizetype size, Scan& scan) {
+    qsizetype at = 0;
+    for (; at + 64 <= size; at += 64)
+        markBlock(data + at, 64, scan);
+    if (at < size) {
+        char tail[64] = {};
+        std::memcpy(tail, data + at, std::size_t(size - at));
+        markBlock(tail, int(size - at), scan);
+    }
 }
 
 bool ReportItems::readFile(QFile& file) {
     *this = ReportItems();
     path_ = file.fileName();
-    constexpr qsizetype Piece = qsizetype(1) << 20;
-    QByteArray piece;
-    qsizetype base = 0;
+    // A megabyte at a time, the same buffer for every piece.
+    QByteArray piece(qsizetype(1) << 20, Qt::Uninitialized);
+    Scan scan;
     for (;;) {
-        const qsizetype kept = piece.size();
-        piece.resize(kept + Piece);
-        const qint64 read = file.read(piece.data() + kept, Piece);
+        const qint64 read = file.read(piece.data(), piece.size());
         if (read < 0) {
             *this = ReportItems();
             return false;
         }
-        piece.resize(kept + read);
-        const bool last = read == 0;
-        const qsizetype marked = markLines(piece.constData(), piece.size(), base, last);
-        if (last)
+        if (read == 0)
             break;
-        piece.remove(0, marked);
-        base += marked;
+        markLines(piece.constData(), read, scan);
     }
-    size_ = base + piece.size();
+    count_ = lines_ + scan.commas;
     return true;
 }
 

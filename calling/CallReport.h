@@ -88,10 +88,19 @@ private:
         qsizetype lineStart;
         qsizetype firstItem;
     };
-    // Marks the lines that start in data (which begins at offset base of the text) and end
-    // before its end, or at its end when last is set; returns where the first line left
-    // unmarked starts in data.
-    qsizetype markLines(const char* data, qsizetype size, qsizetype base, bool last);
+    // Where the reading of the text stands between two of its pieces.
+    struct Scan {
+        qsizetype commas = 0;
+        // The last byte read was a CR, an LF: the next byte may start a line. Before the text,
+        // as after an LF, the first byte starts one.
+        bool afterCr = false;
+        bool afterLf = true;
+    };
+    // Marks the lines that start in the next size bytes of the text, which follow the size_
+    // bytes read before.
+    void markLines(const char* data, qsizetype size, Scan& scan);
+    // Marks the lines that start in the 64 bytes (or fewer, the last ones) at data.
+    void markBlock(const char* data, int size, Scan& scan);
     // The bytes from mark m up to mark end (or to the end of the text).
     QByteArray bytesOfMarks(std::size_t m, std::size_t end) const;
 

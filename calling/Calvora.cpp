@@ -13,12 +13,12 @@
 #include "ui/MainFrame.h"
 #include "ui/Tips.h"
 #include "ui/Twips.h"
+#include "ui/UniformListView.h"
 
 #include <QAbstractListModel>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 
@@ -257,11 +257,10 @@ void Calvora::build() {
     Label29->setFont(arial(10.5));
     ui::setBackground(Label29, LightYellow);
     Label29->setAlignment(Qt::AlignCenter);
-    List1 = new QListView(Picture4);
+    // Lines of one size, placed without a note per line: the file may hold tens of millions.
+    List1 = new ui::UniformListView(Picture4);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // One line's height for all: a list of a million lines is laid out without measuring each.
-    List1->setUniformItemSizes(true);
     reportItems_ = new ReportItemsModel(List1);
     List1->setModel(reportItems_);
     ui::placeTwips(List1, 375, 375, 4995, 3180);
