@@ -16,6 +16,7 @@
 #include "ui/Look.h"
 #include "ui/Tips.h"
 #include "ui/Twips.h"
+#include "ui/UniformListView.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -83,7 +84,7 @@ void Listing::buildControls() {
     label(Label7, "Label7", design_.heading, Yellow);
     ui::placeTwips(Label7, 150, 225);
 
-    List1 = new QListView(this);
+    List1 = new ui::UniformListView(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setUniformItemSizes(true);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);

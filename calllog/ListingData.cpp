@@ -2,8 +2,10 @@
 
 #include "storage/Database.h"
 
+#include <QStringList>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 
 namespace calllog {
@@ -27,7 +29,7 @@ QString lineOfRead(const QList<LinePiece>& pieces, const storage::KeptRecords& r
     for (const LinePiece& piece : pieces) {
         if (piece.field == FixedText) {
             line.append(piece.text.constData(), piece.text.size());
-        } else if (piece.field == common::CommField::Idx) {
+        } else if (piece.field == 0) { // Idx, the read's key
             char number[24];
             const auto written = std::to_chars(number, number + sizeof number, read.key(position));
             line.append(number, written.ptr - number);
@@ -45,17 +47,8 @@ using common::commAscending;
 using common::CommField;
 using common::commSortField;
 
-const QString Fields =
-    QStringLiteral("SELECT ") + common::commFieldNames(CommField::Idx, LastListedField) + u' ';
-const QString FromComm =
-    QStringLiteral("FROM ") + common::commTable() + QStringLiteral(" ORDER BY ");
-
 const QString RecordSelect = QStringLiteral("Select * From %1 where %2=?")
                                  .arg(common::commTable(), common::commFieldName(CommField::Idx));
-
-QString orderedBy(std::initializer_list<CommField> fields) {
-    return FromComm + commAscending(fields) + QStringLiteral("; ");
-}
 
 } // namespace
 
@@ -65,7 +58,7 @@ const ListingDesign DesignParIndex{
     QStringLiteral("Liste triée des Index"),
     QStringLiteral("Index"),
     "Text1",
-    Fields + orderedBy({CommField::Idx, CommField::Num, CommField::Noms}),
+    commAscending({CommField::Idx, CommField::Num, CommField::Noms}),
     {{CommField::Idx},
      {FixedText, "     ("},
      {CommField::Num},
@@ -89,10 +82,7 @@ const ListingDesign DesignParNum{
     QStringLiteral("Liste triée des Numéros appelés"),
     QStringLiteral("Numéros"),
     "Text3",
-    // Two blanks after "Noms,", as this window's query always had.
-    QStringLiteral("SELECT ") + common::commFieldNames(CommField::Idx, CommField::Noms) +
-        QStringLiteral(",  ") + common::commFieldNames(CommField::Dates, LastListedField) + u' ' +
-        orderedBy({CommField::Num, CommField::Noms, CommField::Idx}),
+    commAscending({CommField::Num, CommField::Noms, CommField::Idx}),
     {{CommField::Num}, {FixedText, "   ("}, {CommField::Noms}, {FixedText, " )"}},
     QStringLiteral("LstNum.txt"),
     QStringLiteral("EtatNum.rpt"),
@@ -111,7 +101,7 @@ const ListingDesign DesignParNoms{
     QStringLiteral("Liste triée des Noms appelés "),
     QStringLiteral("Noms"),
     "Text2",
-    Fields + orderedBy({CommField::Noms, CommField::Num, CommField::Idx}),
+    commAscending({CommField::Noms, CommField::Num, CommField::Idx}),
     {{CommField::Noms}, {FixedText, "   ("}, {CommField::Num}, {FixedText, ")"}},
     QStringLiteral("LstNoms.txt"),
     QStringLiteral("EtatNom.rpt"),
@@ -130,7 +120,7 @@ const ListingDesign DesignParDates{
     QStringLiteral("Liste triée des Dates d'appel"),
     QStringLiteral("Dates"),
     "Text4",
-    Fields + orderedBy({CommField::Dates, CommField::Num, CommField::Noms, CommField::Heures}),
+    commAscending({CommField::Dates, CommField::Num, CommField::Noms, CommField::Heures}),
     {{CommField::Dates},
      {FixedText, "   ("},
      {CommField::Num},
@@ -154,7 +144,7 @@ const ListingDesign DesignParHeures{
     QStringLiteral("Liste triée des Heures d'appel"),
     QStringLiteral("Heures"),
     "Text5",
-    Fields + orderedBy({CommField::Heures, CommField::Num, CommField::Noms, CommField::Idx}),
+    commAscending({CommField::Heures, CommField::Num, CommField::Noms, CommField::Idx}),
     {{CommField::Heures},
      {FixedText, "   ( "},
      {CommField::Durees},
@@ -174,7 +164,25 @@ const ListingDesign DesignParHeures{
 };
 
 ListingData::ListingData(const ListingDesign& design)
-    : design_(design) {}
+    : design_(design) {
+    // The load reads Idx and the fields the line shows, no other.
+    std::vector<int> shown{CommField::Idx};
+    for (const LinePiece& piece : design.line)
+        if (piece.field != FixedText)
+            shown.push_back(piece.field);
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    QStringList names;
+    for (int field : shown)
+        names << common::commFieldName(CommField(field));
+    loadSelect_ = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                      .arg(names.join(QStringLiteral(", ")), common::commTable(), design.order);
+    for (LinePiece piece : design.line) {
+        if (piece.field != FixedText)
+            piece.field = int(std::find(shown.begin(), shown.end(), piece.field) - shown.begin());
+        readLine_.append(piece);
+    }
+}
 
 ListingData::~ListingData() = default;
 
@@ -183,8 +191,8 @@ void ListingData::load(const QString& callLogPath) {
     lines_.clear();
     auto database = storage::Database::open(callLogPath);
     // The lines show the calls as this read found them, each made only when it is drawn.
-    lines_.showRead(database->readKept(design_.query),
-                    [&pieces = design_.line](const storage::KeptRecords& read, int position) {
+    lines_.showRead(database->readKept(loadSelect_),
+                    [&pieces = readLine_](const storage::KeptRecords& read, int position) {
                         return lineOfRead(pieces, read, position);
                     });
     database_ = std::move(database);

@@ -18,8 +18,7 @@ class KeptRecords;
 
 namespace calllog {
 
-// The last field of a listing's query, which reads the fields from Idx on, each at its own
-// position; Tarifs is not read.
+// The last field a listing's line can show; Tarifs is never shown.
 constexpr common::CommField LastListedField = common::CommField::Durees;
 constexpr int FixedText = -1;
 
@@ -34,7 +33,8 @@ struct LinePiece {
 QString listedField(const common::Comm& call, int field);
 // A call's line: its pieces one after the other.
 QString lineOf(const QList<LinePiece>& pieces, const common::Comm& call);
-// The same for the record at that position of a read of the listing's query.
+// The same for the record at that position of a read whose first field is Idx, the pieces'
+// fields counted in the read's SELECT.
 QString lineOfRead(const QList<LinePiece>& pieces, const storage::KeptRecords& read, int position);
 
 // What sets one listing of the call log apart from the four others.
@@ -44,7 +44,7 @@ struct ListingDesign {
     QString title;   // Label1
     QString heading; // Label7, above the list
     const char* keyBox;
-    QString query; // the load's SELECT, fields at their positions from Idx to LastListedField
+    QString order; // the load's ORDER BY
     QList<LinePiece> line;
     QString outputFile; // in the Print folder
     QString reportTemplate;
@@ -87,6 +87,8 @@ public:
 
 private:
     const ListingDesign& design_;
+    QString loadSelect_;        // Idx and the fields the line shows
+    QList<LinePiece> readLine_; // the line's pieces, their fields counted in loadSelect_
     std::shared_ptr<storage::Database> database_;
     CallLines lines_;
 };

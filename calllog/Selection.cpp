@@ -11,6 +11,7 @@
 #include "ui/Look.h"
 #include "ui/Tips.h"
 #include "ui/Twips.h"
+#include "ui/UniformListView.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -103,7 +104,7 @@ void Selection::buildControls() {
     title->setAlignment(Qt::AlignCenter);
     whiteText(title);
 
-    List1 = new QListView(this);
+    List1 = new ui::UniformListView(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setUniformItemSizes(true);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,82 +26,64 @@ struct SortValue {
     std::string_view bytes; // a text (UTF-8) or a blob; copied by add()
 };
 
-// The distinct texts (or blobs) of one field: an open-addressing table of the values' ids,
-// over copies of the bytes kept in large blocks, so that a field of a million distinct values
-// costs no allocation per value. The values' bytes stay with their owner, which tells them by id.
-class DistinctBytes {
+// An open-addressing table of ids, each slot holding its value's first Words * 8 bytes, its size
+// and most of its hash, so that a value that short is told by its slot alone.
+template <std::size_t Words> class SlotTable {
 public:
-    // The id of the bytes, or newId after keeping them; copy receives the kept bytes: a copy of
-    // its own, or the bytes given when they outlive the table. bytesOf(id) gives the bytes
-    // kept for an id found before.
+    static constexpr std::size_t Head = Words * 8;
+    // check: the hash's low 24 bits, which place the slot, under the size.
+    static constexpr int SizeShift = 24;
+    static constexpr std::size_t Long = 255; // the size of a value longer than that
+    struct Slot {
+        std::uint32_t id = 0; // 0: empty
+        std::uint32_t check = 0;
+        std::uint64_t head[Words] = {}; // zeros after a shorter value
+    };
+    static_assert(sizeof(Slot) == 8 + Head);
+
+    // The id of the value of that check and head, or newId, then kept; bytesOf(id) gives the
+    // bytes of an id found before, for a value longer than Head.
     template <typename BytesOf>
-    std::uint32_t find(std::string_view bytes, std::uint32_t newId, const BytesOf& bytesOf,
-                       std::string_view& copy, bool bytesOutlive) {
-        return find(bytes, hashOf(bytes), newId, bytesOf, copy, bytesOutlive);
-    }
-    // The same with the bytes' hashOf() known.
-    template <typename BytesOf>
-    std::uint32_t find(std::string_view bytes, std::uint32_t hash, std::uint32_t newId,
-                       const BytesOf& bytesOf, std::string_view& copy, bool bytesOutlive) {
+    std::uint32_t find(std::string_view bytes, std::uint32_t check, const std::uint64_t* head,
+                       std::uint32_t newId, const BytesOf& bytesOf) {
         if ((size_ + 1) * 2 > slots_.size())
             grow();
-        const std::size_t head = std::min(bytes.size(), Slot::Head);
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+        for (std::size_t at = check & mask_;; at = (at + 1) & mask_) {
             Slot& slot = slots_[at];
             if (slot.id == 0) {
-                copy = bytesOutlive ? bytes : keep(bytes);
                 slot.id = newId;
-                slot.hash = hash;
-                slot.size = std::uint8_t(std::min(bytes.size(), Slot::Long));
-                std::memcpy(slot.head, bytes.data(), head);
+                slot.check = check;
+                std::copy(head, head + Words, slot.head);
                 ++size_;
                 return newId;
             }
-            // A short value is told by its slot alone; a long one by its kept bytes.
-            if (slot.hash == hash && slot.size == std::min(bytes.size(), Slot::Long) &&
-                std::memcmp(slot.head, bytes.data(), head) == 0 &&
-                (bytes.size() <= Slot::Head || bytesOf(slot.id) == bytes))
+            if (slot.check == check && std::equal(head, head + Words, slot.head) &&
+                (bytes.size() <= Head || bytesOf(slot.id) == bytes))
                 return slot.id;
         }
     }
-
-    // Room for that many more values without the table growing, so that the slots asked for by
-    // prefetch() stay where they are until the values are found.
     void prepare(std::size_t more) {
         while ((size_ + more + 1) * 2 > slots_.size())
             grow();
     }
-    // Asks the memory for the slot where a value of that hash is looked for first: a batch of
-    // values waits for its slots together rather than one after the other.
-    void prefetch(std::uint32_t hash) const {
+    void prefetch(std::uint32_t check) const {
 #if defined(__GNUC__)
-        __builtin_prefetch(&slots_[hash & mask_]);
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[check & mask_]);
 #endif
     }
-
-    static std::uint32_t hashOf(std::string_view bytes) {
-        const std::uint64_t h = std::hash<std::string_view>{}(bytes);
-        return std::uint32_t(h ^ (h >> 32));
+    const std::vector<Slot>& entries() const {
+        return slots_;
     }
-
-    // No value is looked up any more: the table goes, the kept bytes stay.
-    void endLookUps() {
+    std::size_t size() const {
+        return size_;
+    }
+    void release() {
         std::vector<Slot>().swap(slots_);
+        size_ = 0;
     }
 
 private:
-    // A slot holds the start of its value, so that looking up a short value (a number, most
-    // names) reads one cache line of the table and nothing else.
-    struct Slot {
-        static constexpr std::size_t Head = 23;
-        static constexpr std::size_t Long = 255; // the size of a value longer than that
-        std::uint32_t id = 0;                    // 0: empty
-        std::uint32_t hash = 0;
-        std::uint8_t size = 0;
-        char head[Head];
-    };
-    static_assert(sizeof(Slot) == 32);
-
     void grow() {
         std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
         old.swap(slots_);
@@ -110,11 +91,115 @@ private:
         for (const Slot& slot : old) {
             if (slot.id == 0)
                 continue;
-            std::size_t at = slot.hash & mask_;
+            std::size_t at = slot.check & mask_;
             while (slots_[at].id != 0)
                 at = (at + 1) & mask_;
             slots_[at] = slot;
         }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t size_ = 0; // ids in the table
+};
+
+// The distinct texts (or blobs) of one field: a table of the values' ids over copies of the
+// bytes kept in large blocks, so that a field of a million distinct values costs no allocation
+// per value. The values' bytes stay with their owner, which tells them by id. While no value is
+// longer than 8 bytes (dates, hours), the table's slots take 16 bytes; the first longer value
+// widens them to 32 bytes, which tell a number or most names by the slot alone.
+class DistinctBytes {
+public:
+    using Narrow = SlotTable<1>;
+    using Wide = SlotTable<3>;
+
+    // What a value is looked up by: its first bytes, and its size with most of its hash.
+    struct Probe {
+        std::uint64_t head[3];
+        std::uint32_t check;
+    };
+    static Probe probeOf(std::string_view bytes) {
+        Probe probe{};
+        std::memcpy(probe.head, bytes.data(), std::min(bytes.size(), Wide::Head));
+        // The first bytes and the size mixed word by word, then the rest of a longer value.
+        std::uint64_t hash = 0x9E3779B97F4A7C15u + bytes.size();
+        for (const std::uint64_t word : probe.head)
+            hash = mixed(hash ^ word);
+        for (std::size_t at = Wide::Head; at < bytes.size(); at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
+            hash = mixed(hash ^ word);
+        }
+        hash = mixed(hash);
+        probe.check =
+            (std::uint32_t(hash ^ (hash >> 32)) & ((std::uint32_t(1) << Wide::SizeShift) - 1)) |
+            std::uint32_t(std::min(bytes.size(), Wide::Long)) << Wide::SizeShift;
+        return probe;
+    }
+    // Whether two values of those probes are the same, given the bytes of the longer ones.
+    static bool same(const Probe& a, std::string_view aBytes, const Probe& b,
+                     std::string_view bBytes) {
+        return a.check == b.check && std::equal(a.head, a.head + 3, b.head) &&
+               (aBytes.size() <= Wide::Head || aBytes == bBytes);
+    }
+
+    // The id of the bytes, or newId after keeping them; copy receives the kept bytes: a copy of
+    // its own, or the bytes given when they outlive the table. bytesOf(id) gives the bytes
+    // kept for an id found before.
+    template <typename BytesOf>
+    std::uint32_t find(std::string_view bytes, std::uint32_t newId, const BytesOf& bytesOf,
+                       std::string_view& copy, bool bytesOutlive) {
+        return find(bytes, probeOf(bytes), newId, bytesOf, copy, bytesOutlive);
+    }
+    // The same with the bytes' probeOf() known.
+    template <typename BytesOf>
+    std::uint32_t find(std::string_view bytes, const Probe& probe, std::uint32_t newId,
+                       const BytesOf& bytesOf, std::string_view& copy, bool bytesOutlive) {
+        if (!wide_ && bytes.size() > Narrow::Head)
+            widen();
+        const std::uint32_t id =
+            wide_ ? wideSlots_.find(bytes, probe.check, probe.head, newId, bytesOf)
+                  : narrowSlots_.find(bytes, probe.check, probe.head, newId, bytesOf);
+        if (id == newId)
+            copy = bytesOutlive ? bytes : keep(bytes);
+        return id;
+    }
+
+    // Room for that many more values without the table growing, so that the slots asked for by
+    // prefetch() stay where they are until the values are found.
+    void prepare(std::size_t more) {
+        wide_ ? wideSlots_.prepare(more) : narrowSlots_.prepare(more);
+    }
+    // Asks the memory for the slot where a value is looked for first: a batch of values waits for
+    // its slots together rather than one after the other.
+    void prefetch(const Probe& probe) const {
+        wide_ ? wideSlots_.prefetch(probe.check) : narrowSlots_.prefetch(probe.check);
+    }
+
+    // No value is looked up any more: the table goes, the kept bytes stay.
+    void endLookUps() {
+        narrowSlots_.release();
+        wideSlots_.release();
+    }
+
+private:
+    static std::uint64_t mixed(std::uint64_t value) {
+        value *= 0xBF58476D1CE4E5B9u;
+        return value ^ (value >> 31);
+    }
+
+    // The narrow slots hold their whole values: each becomes a wide slot as it is.
+    void widen() {
+        wide_ = true;
+        wideSlots_.prepare(narrowSlots_.size());
+        for (const Narrow::Slot& slot : narrowSlots_.entries()) {
+            if (slot.id == 0)
+                continue;
+            const std::uint64_t head[3] = {slot.head[0], 0, 0};
+            wideSlots_.find(std::string_view(), slot.check, head, slot.id,
+                            [](std::uint32_t) { return std::string_view(); });
+        }
+        narrowSlots_.release();
     }
 
     std::string_view keep(std::string_view bytes) {
@@ -132,9 +217,9 @@ private:
         return {at, bytes.size()};
     }
 
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
-    std::size_t size_ = 0; // ids in the table
+    bool wide_ = false;
+    Narrow narrowSlots_;
+    Wide wideSlots_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t blockUsed_ = 0;
     std::size_t blockCapacity_ = 0;
@@ -178,11 +263,11 @@ public:
     // asked for the texts' slots before any is looked up.
     void addAll(const SortValue* values, std::size_t count, std::uint32_t* ids) {
         texts_.prepare(count);
-        hashes_.resize(count);
+        probes_.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             if (values[i].type == SortValue::Type::Text) {
-                hashes_[i] = DistinctBytes::hashOf(values[i].bytes);
-                texts_.prefetch(hashes_[i]);
+                probes_[i] = DistinctBytes::probeOf(values[i].bytes);
+                texts_.prefetch(probes_[i]);
             }
         }
         for (std::size_t i = 0; i < count; ++i) {
@@ -190,12 +275,13 @@ public:
             if (value.type != SortValue::Type::Text) {
                 ids[i] = add(value);
             } else if (i > 0 && values[i - 1].type == SortValue::Type::Text &&
-                       values[i - 1].bytes == value.bytes) {
+                       DistinctBytes::same(probes_[i], value.bytes, probes_[i - 1],
+                                           values[i - 1].bytes)) {
                 ids[i] = ids[i - 1]; // the same value as the record before
             } else {
                 std::string_view copy;
                 ids[i] = texts_.find(
-                    value.bytes, hashes_[i], nextId(),
+                    value.bytes, probes_[i], nextId(),
                     [this](std::uint32_t found) { return values_[found - 1].bytes(); }, copy,
                     false);
                 if (ids[i] == nextId())
@@ -210,7 +296,7 @@ public:
         blobs_.endLookUps();
         std::unordered_map<qint64, std::uint32_t>().swap(integers_);
         std::unordered_map<double, std::uint32_t>().swap(reals_);
-        std::vector<std::uint32_t>().swap(hashes_);
+        std::vector<DistinctBytes::Probe>().swap(probes_);
     }
 
     // The value of an id given by add(); its bytes stay as long as this.
@@ -340,10 +426,10 @@ private:
     DistinctBytes blobs_;
     std::unordered_map<qint64, std::uint32_t> integers_;
     std::unordered_map<double, std::uint32_t> reals_;
-    std::vector<Value> values_;         // by id - 1
-    std::uint32_t lastText_ = 0;        // the id of the text added last
-    std::string lastTextBytes_;         // and its bytes
-    std::vector<std::uint32_t> hashes_; // of a batch given to addAll()
+    std::vector<Value> values_;                // by id - 1
+    std::uint32_t lastText_ = 0;               // the id of the text added last
+    std::string lastTextBytes_;                // and its bytes
+    std::vector<DistinctBytes::Probe> probes_; // of a batch given to addAll()
     // The distinct texts, in the order of their ids, as far as collected.
     std::size_t collected_ = 0; // values looked at
     std::vector<std::uint32_t> textIds_;

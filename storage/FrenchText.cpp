@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -280,27 +281,28 @@ const std::array<bool, InertEnd - 0x80>& inertLatin() {
 // The text as an ASCII pattern sees it, folded into out without the collator: ASCII folded,
 // each inert character one byte 0x80 that no ASCII character equals. False when a character
 // needs the full folding (or the text is no valid UTF-8 there).
-bool foldForAsciiPattern(std::string_view text, std::string& out) {
+// out takes at most text.size() bytes; returns how many, or -1 when the text needs the full fold.
+std::ptrdiff_t foldForAsciiPattern(std::string_view text, char* out) {
     const auto& inert = inertLatin();
-    out.clear();
+    char* const start = out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            out.push_back(foldAscii(char(byte)));
+            *out++ = foldAscii(char(byte));
             continue;
         }
         if (byte < 0xC2 || byte >= 0xE0 || i + 1 >= text.size()) // two bytes only
-            return false;
+            return -1;
         const auto next = static_cast<unsigned char>(text[i + 1]);
         if ((next & 0xC0) != 0x80)
-            return false;
+            return -1;
         const char32_t point = (char32_t(byte & 0x1F) << 6) | char32_t(next & 0x3F);
         if (point >= InertEnd || !inert[point - 0x80])
-            return false;
-        out.push_back(char(0x80));
+            return -1;
+        *out++ = char(0x80);
         ++i;
     }
-    return true;
+    return out - start;
 }
 
 } // namespace
@@ -502,9 +504,12 @@ Pattern::Pattern(std::string_view pattern)
 
 bool Pattern::matches(std::string_view text) const {
     if (ascii_) {
-        thread_local std::string simple;
-        if (foldForAsciiPattern(text, simple))
-            return matchWildcards(std::string_view(asciiFolded_), std::string_view(simple),
+        // Folded on the stack: a search folds every text of a field.
+        QVarLengthArray<char, 256> simple(qsizetype(text.size()));
+        const std::ptrdiff_t size = foldForAsciiPattern(text, simple.data());
+        if (size >= 0)
+            return matchWildcards(std::string_view(asciiFolded_),
+                                  std::string_view(simple.data(), std::size_t(size)),
                                   [](char ch) { return ch; });
     }
     const std::u32string folded = foldedCodePoints(fromUtf8(text));

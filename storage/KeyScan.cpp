@@ -56,36 +56,6 @@ std::size_t expectedRecords(sqlite3* db, const QString& path, const TableSchema&
     return std::size_t(std::clamp<qint64>(sqlite3_column_int64(statement.get(), 0), 0, 1 << 26));
 }
 
-SortValue columnValue(sqlite3_stmt* statement, int column) {
-    SortValue value;
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        value.type = SortValue::Type::Integer;
-        value.integer = sqlite3_column_int64(statement, column);
-        break;
-    case SQLITE_FLOAT:
-        value.type = SortValue::Type::Real;
-        value.real = sqlite3_column_double(statement, column);
-        break;
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        value.type = SortValue::Type::Text;
-        value.bytes = std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column)));
-        break;
-    }
-    case SQLITE_BLOB: {
-        const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        value.type = SortValue::Type::Blob;
-        value.bytes = std::string_view(blob ? blob : "",
-                                       std::size_t(sqlite3_column_bytes(statement, column)));
-        break;
-    }
-    default:
-        break;
-    }
-    return value;
-}
-
 std::vector<SortKey> orderBeforeKey(const TableSchema& table, const std::vector<SortKey>& order,
                                     bool& keyDescending) {
     // After the record's key every record differs: later sort fields change nothing.

@@ -7,11 +7,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include <sqlite3.h>
+
 #include <memory>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 // Inside storage/ only: the one scan that opens a record set.
 namespace storage::engine {
@@ -41,7 +40,38 @@ struct ScanResult {
 std::size_t expectedRecords(sqlite3* db, const QString& path, const TableSchema& table);
 
 // A result column of the statement's current row; a text's or blob's bytes stay the statement's.
-SortValue columnValue(sqlite3_stmt* statement, int column);
+// Inline: a scan calls it for every field of every record.
+inline SortValue columnValue(sqlite3_stmt* statement, int column) {
+    // The column's value taken once and read through: each sqlite3_column_ call of its own would
+    // find the column again. The value serves at once, on the connection's one thread.
+    sqlite3_value* const field = sqlite3_column_value(statement, column);
+    SortValue value;
+    switch (sqlite3_value_type(field)) {
+    case SQLITE_INTEGER:
+        value.type = SortValue::Type::Integer;
+        value.integer = sqlite3_value_int64(field);
+        break;
+    case SQLITE_FLOAT:
+        value.type = SortValue::Type::Real;
+        value.real = sqlite3_value_double(field);
+        break;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(field));
+        value.type = SortValue::Type::Text;
+        value.bytes = std::string_view(text, std::size_t(sqlite3_value_bytes(field)));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto* blob = static_cast<const char*>(sqlite3_value_blob(field));
+        value.type = SortValue::Type::Blob;
+        value.bytes = std::string_view(blob ? blob : "", std::size_t(sqlite3_value_bytes(field)));
+        break;
+    }
+    default:
+        break;
+    }
+    return value;
+}
 
 // The sort keys after the record's key are dropped: every record differs on it. keyDescending
 // tells whether it was asked in descending order (false when it was not asked).

@@ -3,35 +3,10 @@
 #include "storage/FieldValues.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <numeric>
-#include <string>
-#include <unordered_map>
 
 namespace storage::engine {
-
-namespace {
-
-// Sorts the records' entries and gives the records' places in that order. What the entries are
-// made from is released (release()) once they are made, before the sort.
-template <typename Entry, typename Fill, typename PlaceOf, typename Release>
-std::vector<std::uint32_t> sortedPlaces(std::size_t count, Fill fill, PlaceOf placeOf,
-                                        Release release) {
-    std::vector<Entry> entries;
-    entries.reserve(count);
-    for (std::size_t r = 0; r < count; ++r)
-        entries.push_back(fill(r));
-    release();
-    std::sort(entries.begin(), entries.end());
-    std::vector<std::uint32_t> places;
-    places.reserve(count);
-    for (const Entry& entry : entries)
-        places.push_back(placeOf(entry));
-    return places;
-}
-
-} // namespace
 
 RecordOrder::RecordOrder(std::vector<bool> descending, bool reverseTies)
     : descending_(std::move(descending))
@@ -91,83 +66,30 @@ std::vector<std::uint32_t> RecordOrder::sortByRanks(
     std::vector<std::vector<std::uint32_t>> ranks, const std::vector<std::uint32_t>& maxRanks,
     const std::vector<bool>& descending, bool reverseTies,
     const std::function<void()>& releaseIds) {
-    const std::size_t width = ranks.size();
-    std::vector<int> bits(width, 0);
-    int totalBits = 0;
-    for (std::size_t k = 0; k < width; ++k) {
-        bits[k] = int(std::bit_width(maxRanks[k]));
-        totalBits += bits[k];
-    }
-
-    using Packed = unsigned __int128;
-    // The ranks of record r packed into one number, first sort field highest.
-    auto packed = [&](std::size_t r) {
-        Packed value = 0;
-        for (std::size_t k = 0; k < width; ++k) {
-            std::uint32_t rank = ranks[k][(*ids[k])[r]];
-            if (descending[k])
-                rank = maxRanks[k] - rank;
-            value = (value << bits[k]) | rank;
-        }
-        return value;
-    };
-    // Records that tie keep their order of addition (or its reverse).
-    auto tieBreak = [&](std::size_t r) {
-        return std::uint32_t(reverseTies ? count - 1 - r : r);
-    };
-    auto untie = [&](std::uint32_t t) {
-        return std::uint32_t(reverseTies ? count - 1 - t : t);
-    };
-
-    // The ranks by record, once packed.
-    auto release = [&] {
-        releaseIds();
-        std::vector<std::vector<std::uint32_t>>().swap(ranks);
-    };
-
-    const int placeBits = int(std::bit_width(count));
-    const std::uint32_t placeMask = std::uint32_t((std::uint64_t(1) << placeBits) - 1);
-    std::vector<std::uint32_t> places;
-    if (width == 1) {
-        // One field: a counting sort by its rank, the records taken in their tie order, which
-        // it keeps.
-        std::vector<std::uint32_t> starts(std::size_t(maxRanks[0]) + 2, 0);
-        for (std::size_t r = 0; r < count; ++r)
-            ++starts[std::size_t(packed(r)) + 1];
-        std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        places.resize(count);
+    // The records in their tie order, then sorted field by field from the last one, each pass a
+    // counting sort by the field's rank, which keeps the order of the records that tie on it:
+    // a few passes over the records, whatever the number of fields or of their values.
+    std::vector<std::uint32_t> places(count);
+    for (std::size_t t = 0; t < count; ++t)
+        places[t] = std::uint32_t(reverseTies ? count - 1 - t : t);
+    std::vector<std::uint32_t> sorted(count);
+    std::vector<std::uint32_t> rankAt(count); // the rank of places[t] in the field sorted on
+    for (std::size_t k = ranks.size(); k-- > 0;) {
+        const std::vector<std::uint32_t>& idOf = *ids[k];
+        const std::vector<std::uint32_t>& rankOf = ranks[k];
+        const std::uint32_t maxRank = maxRanks[k];
+        std::vector<std::uint32_t> starts(std::size_t(maxRank) + 2, 0);
         for (std::size_t t = 0; t < count; ++t) {
-            const std::uint32_t r = untie(std::uint32_t(t));
-            places[starts[std::size_t(packed(r))]++] = r;
+            const std::uint32_t rank = rankOf[idOf[places[t]]];
+            rankAt[t] = descending[k] ? maxRank - rank : rank;
+            ++starts[std::size_t(rankAt[t]) + 1];
         }
-    } else if (totalBits + placeBits <= 64) {
-        // The usual case: the ranks and the tie-break in one 64-bit number.
-        places = sortedPlaces<std::uint64_t>(
-            count,
-            [&](std::size_t r) { return (std::uint64_t(packed(r)) << placeBits) | tieBreak(r); },
-            [&](std::uint64_t value) { return untie(std::uint32_t(value & placeMask)); }, release);
-    } else if (totalBits + placeBits <= 128) {
-        places = sortedPlaces<Packed>(
-            count, [&](std::size_t r) { return (packed(r) << placeBits) | tieBreak(r); },
-            [&](Packed value) { return untie(std::uint32_t(value) & placeMask); }, release);
-    } else {
-        // Too many fields to pack: compare the ranks field by field.
-        auto rankOf = [&](std::uint32_t r, std::size_t k) {
-            const std::uint32_t rank = ranks[k][(*ids[k])[r]];
-            return descending[k] ? maxRanks[k] - rank : rank;
-        };
-        places.resize(count);
-        std::iota(places.begin(), places.end(), 0u);
-        std::sort(places.begin(), places.end(), [&](std::uint32_t x, std::uint32_t y) {
-            for (std::size_t k = 0; k < width; ++k) {
-                const std::uint32_t a = rankOf(x, k);
-                const std::uint32_t b = rankOf(y, k);
-                if (a != b)
-                    return a < b;
-            }
-            return tieBreak(x) < tieBreak(y);
-        });
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        for (std::size_t t = 0; t < count; ++t)
+            sorted[starts[rankAt[t]]++] = places[t];
+        places.swap(sorted);
     }
+    releaseIds();
     return places;
 }
 

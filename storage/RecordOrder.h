@@ -16,7 +16,7 @@ class FieldValues;
 // Orders records on their sort fields without comparing texts record by record: the distinct
 // values of each field are ranked once (SQLite's order of types: NULL, numbers, texts, blobs;
 // texts in the French order, regardless of case), then the records are sorted on their ranks,
-// packed into integers.
+// one counting sort per field.
 class RecordOrder {
 public:
     // One entry per sort field: true for descending. Records that tie on every field keep the
@@ -43,7 +43,7 @@ public:
 
     // The same order from ranks already known: record r's value in sort field k has the id
     // (*ids[k])[r], whose rank is ranks[k][id], at most maxRanks[k]. releaseIds() is called once
-    // the ids are no longer read, before the sort.
+    // the ids are no longer read.
     static std::vector<std::uint32_t>
     sortByRanks(std::size_t count, const std::vector<const std::vector<std::uint32_t>*>& ids,
                 std::vector<std::vector<std::uint32_t>> ranks,

@@ -5,6 +5,12 @@
 
 namespace ui {
 
+QModelIndex LinesModel::index(int row, int column, const QModelIndex& parent) const {
+    return row >= 0 && row < lineCount() && column == 0 && !parent.isValid()
+               ? createIndex(row, column)
+               : QModelIndex();
+}
+
 int LinesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : lineCount();
 }
@@ -38,6 +44,7 @@ void applyListRuler(const QWidget* window, QAbstractItemView* list, const QStrin
     lines->setLineSize({});
     const int height = list->sizeHintForRow(0);
     lines->setLineSize(QSize(width, height));
+    list->doItemsLayout();
 }
 
 } // namespace ui

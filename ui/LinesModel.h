@@ -16,6 +16,8 @@ public:
 
     virtual QString line(int row) const = 0;
 
+    // An index made at once: a list view lays every line out, asking each line's index.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
