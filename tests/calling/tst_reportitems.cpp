@@ -1,4 +1,5 @@
 #include "calling/CallReport.h"
+#include "support/ReportItemsReference.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -7,29 +8,6 @@
 namespace {
 
 constexpr qsizetype Piece = qsizetype(1) << 20; // what a file is read by
-
-// The reading rule spelt out line by line, byte by byte.
-QStringList referenceItems(const QByteArray& bytes) {
-    QStringList items;
-    for (qsizetype start = 0; start < bytes.size();) {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const QString line = calling::decodeReportText(bytes.mid(start, end - start));
-        for (const QString& item : line.split(QLatin1Char(','))) {
-            qsizetype blanks = 0;
-            while (blanks < item.size() && item[blanks] == QLatin1Char(' '))
-                ++blanks;
-            items << item.mid(blanks);
-        }
-        start = end;
-        if (start < bytes.size() && bytes[start] == '\r')
-            ++start;
-        if (start < bytes.size() && bytes[start] == '\n')
-            ++start;
-    }
-    return items;
-}
 
 // Line ends of every kind, commas, blanks, UTF-8 and Windows-1252 bytes, and words, drawn at
 // random up to size bytes.
@@ -106,7 +84,7 @@ void TestReportItems::randomTextsReadAsTheRuleSays() {
     QRandomGenerator random(20240611);
     for (int round = 0; round < 2000; ++round) {
         const QByteArray bytes = randomText(random, random.bounded(round < 1500 ? 200 : 3000));
-        const QStringList expected = referenceItems(bytes);
+        const QStringList expected = testing::referenceItems(bytes);
         const calling::ReportItems items(bytes);
         QCOMPARE(items.size(), expected.size());
         QCOMPARE(items.toList(), expected);
@@ -124,7 +102,7 @@ void TestReportItems::randomTextsReadAsTheRuleSays() {
         QCOMPARE(file.write(bytes), size);
         file.close();
 
-        const QStringList expected = referenceItems(bytes);
+        const QStringList expected = testing::referenceItems(bytes);
         const calling::ReportFileItems read = calling::readReportFile(path);
         QCOMPARE(read.status, calling::ReportFileItems::Read);
         QCOMPARE(read.items.size(), expected.size());
