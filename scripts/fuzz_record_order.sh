@@ -24,7 +24,24 @@ if [ -z "$(ls -A "$corpus")" ]; then
         >"$corpus/accents"
     printf '\x02\x01?\x03\x02\xfc\xfd\x01\x00\x0a\x01\x00\x01\x00\x01\x00\x01\x00\x01\x00' \
         >"$corpus/equal"
+    # A long log: the fuzzer's inputs grow from its largest seed.
+    byte() { printf "\\x$(printf %02x "$1")"; }
+    {
+    printf '\x01\x02*e'
+    for i in $(seq 0 199); do
+        printf '\x03\x0a%010d' $((i * 7919 % 1000))
+        case $((i % 4)) in
+        0) printf '\x03\x0c\xec\x20\xed\xee\xf3\x85\x8a\x20\xf8\x20\xe1\x61' ;;
+        1) printf '\x01' && byte $((i * 13 % 256)) ;;
+        2) printf '\x0a' && byte $((i * 5 % 256)) ;;
+        3) printf '\x00' ;;
+        esac
+        printf '\x03\x08%02d/%02d/98' $((i % 28 + 1)) $((i % 12 + 1))
+        printf '\x03\x08%02d:%02d:%02d' $((i % 24)) $((i * 7 % 60)) $((i % 60))
+        printf '\x03\x02' && byte $((0x80 + i % 64)) && byte $((0x41 + i % 26))
+    done
+    } >"$corpus/long"
 fi
 cd "$build"
 QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz_record_order" -max_total_time="$seconds" \
-    -max_len=4096 "$corpus"
+    -max_len=16384 "$corpus"
