@@ -3,16 +3,10 @@
 # Usage: scripts/fuzz_report_repair.sh [seconds, 120]
 # Builds in build-fuzz/ with clang; the corpus and any crash file stay in build-fuzz/, out of git.
 set -euo pipefail
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=fuzz_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/fuzz_lib.sh"
 seconds=${1:-120}
-build="$top/build-fuzz"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCALVORA_FUZZ=ON \
-    -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer" \
-    >/dev/null
-cmake --build "$build" -j 3 --target fuzz_report_repair
-corpus="$build/corpus/report_repair"
-mkdir -p "$corpus"
+fuzz_build report_repair
 # Seeds: two whole blocks, then the same cut short, with CR LF, LF and CR line ends.
 if [ -z "$(ls -A "$corpus")" ]; then
     banner=' CALVORA - Copyright (c) Calvora - Tous droits réservés - Appel n° '
@@ -26,6 +20,4 @@ if [ -z "$(ls -A "$corpus")" ]; then
     { block 1 Dupont; block 2 Martin; block 4 Durand; } | head -c 700 >"$corpus/cut"
     printf '%s' '*****' >"$corpus/short"
 fi
-cd "$build"
-QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz_report_repair" -max_total_time="$seconds" \
-    -max_len=4096 "$corpus"
+fuzz_run report_repair "$seconds"
