@@ -3,18 +3,13 @@
 # against a plain read sorted and matched by the French rules, with libFuzzer and
 # AddressSanitizer.
 # Usage: scripts/fuzz_record_order.sh [seconds, 120]
-# Builds in build-fuzz-order/ with clang; the corpus and any crash file stay there, out of git.
+# Builds in build-fuzz/ with clang (or in $CALVORA_FUZZ_BUILD); the corpus and any crash file
+# stay there, out of git.
 set -euo pipefail
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=fuzz_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/fuzz_lib.sh"
 seconds=${1:-120}
-build="$top/build-fuzz-order"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCALVORA_FUZZ=ON \
-    -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer" \
-    >/dev/null
-cmake --build "$build" -j 3 --target fuzz_record_order
-corpus="$build/corpus/record_order"
-mkdir -p "$corpus"
+fuzz_build record_order
 # Seeds: a search's field and pattern, then records of five fields, each a kind byte (0 no value,
 # 1 an earlier record's, 2 the same in another case, else a new text), then its bytes.
 if [ -z "$(ls -A "$corpus")" ]; then
@@ -27,21 +22,20 @@ if [ -z "$(ls -A "$corpus")" ]; then
     # A long log: the fuzzer's inputs grow from its largest seed.
     byte() { printf "\\x$(printf %02x "$1")"; }
     {
-    printf '\x01\x02*e'
-    for i in $(seq 0 199); do
-        printf '\x03\x0a%010d' $((i * 7919 % 1000))
-        case $((i % 4)) in
-        0) printf '\x03\x0c\xec\x20\xed\xee\xf3\x85\x8a\x20\xf8\x20\xe1\x61' ;;
-        1) printf '\x01' && byte $((i * 13 % 256)) ;;
-        2) printf '\x0a' && byte $((i * 5 % 256)) ;;
-        3) printf '\x00' ;;
-        esac
-        printf '\x03\x08%02d/%02d/98' $((i % 28 + 1)) $((i % 12 + 1))
-        printf '\x03\x08%02d:%02d:%02d' $((i % 24)) $((i * 7 % 60)) $((i % 60))
-        printf '\x03\x02' && byte $((0x80 + i % 64)) && byte $((0x41 + i % 26))
-    done
+        printf '\x01\x02*e'
+        for i in $(seq 0 199); do
+            printf '\x03\x0a%010d' $((i * 7919 % 1000))
+            case $((i % 4)) in
+            0) printf '\x03\x0c\xec\x20\xed\xee\xf3\x85\x8a\x20\xf8\x20\xe1\x61' ;;
+            1) printf '\x01' && byte $((i * 13 % 256)) ;;
+            2) printf '\x0a' && byte $((i * 5 % 256)) ;;
+            3) printf '\x00' ;;
+            esac
+            printf '\x03\x08%02d/%02d/98' $((i % 28 + 1)) $((i % 12 + 1))
+            printf '\x03\x08%02d:%02d:%02d' $((i % 24)) $((i * 7 % 60)) $((i % 60))
+            printf '\x03\x02' && byte $((0x80 + i % 64)) && byte $((0x41 + i % 26))
+        done
     } >"$corpus/long"
 fi
-cd "$build"
-QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz_record_order" -max_total_time="$seconds" \
-    -max_len=16384 "$corpus"
+# Two hundred calls take 8 KiB.
+fuzz_run record_order "$seconds" 16384
