@@ -182,7 +182,7 @@ void Selection::buildControls() {
     connect(BtnDernier, &QPushButton::clicked, this, [this] { naviguer(&SelectionLog::last); });
     for (const auto& [button, kind] :
          {std::pair{cmdNoms, &Searches[0]}, {cmdNum, &Searches[1]}, {cmdDates, &Searches[2]}})
-        connect(button, &QPushButton::clicked, this, [this, kind] { Rechercher(*kind); });
+        connect(button, &QPushButton::clicked, this, [this, kind = kind] { Rechercher(*kind); });
     connect(cmdGroupe_Noms, &QPushButton::clicked, this,
             [this] { frame_.showChild(&frame_.open<ReportNom>()); });
     connect(cmdGroupe_Num, &QPushButton::clicked, this,

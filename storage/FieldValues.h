@@ -208,7 +208,7 @@ private:
         constexpr std::size_t blockSize = std::size_t(1) << 20;
         if (blocks_.empty() || blockUsed_ + bytes.size() > blockCapacity_) {
             blockCapacity_ = std::max(blockSize, bytes.size());
-            blocks_.push_back(std::make_unique<char[]>(blockCapacity_));
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockCapacity_));
             blockUsed_ = 0;
         }
         char* at = blocks_.back().get() + blockUsed_;
