@@ -259,29 +259,27 @@ public:
         return 0;
     }
 
-    // Adds count values at once (their bytes copied), giving their ids in ids: the table is
-    // asked for the texts' slots before any is looked up.
-    void addAll(const SortValue* values, std::size_t count, std::uint32_t* ids) {
+    // Adds count values at once (their bytes copied), giving their ids in ids; probes holds
+    // each text's DistinctBytes::probeOf(), taken by the caller while its bytes were at hand. The
+    // table is asked for the texts' slots before any is looked up.
+    void addAll(const SortValue* values, const DistinctBytes::Probe* probes, std::size_t count,
+                std::uint32_t* ids) {
         texts_.prepare(count);
-        probes_.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (values[i].type == SortValue::Type::Text) {
-                probes_[i] = DistinctBytes::probeOf(values[i].bytes);
-                texts_.prefetch(probes_[i]);
-            }
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (values[i].type == SortValue::Type::Text)
+                texts_.prefetch(probes[i]);
         for (std::size_t i = 0; i < count; ++i) {
             const SortValue& value = values[i];
             if (value.type != SortValue::Type::Text) {
                 ids[i] = add(value);
             } else if (i > 0 && values[i - 1].type == SortValue::Type::Text &&
-                       DistinctBytes::same(probes_[i], value.bytes, probes_[i - 1],
+                       DistinctBytes::same(probes[i], value.bytes, probes[i - 1],
                                            values[i - 1].bytes)) {
                 ids[i] = ids[i - 1]; // the same value as the record before
             } else {
                 std::string_view copy;
                 ids[i] = texts_.find(
-                    value.bytes, probes_[i], nextId(),
+                    value.bytes, probes[i], nextId(),
                     [this](std::uint32_t found) { return values_[found - 1].bytes(); }, copy,
                     false);
                 if (ids[i] == nextId())
@@ -296,7 +294,6 @@ public:
         blobs_.endLookUps();
         std::unordered_map<qint64, std::uint32_t>().swap(integers_);
         std::unordered_map<double, std::uint32_t>().swap(reals_);
-        std::vector<DistinctBytes::Probe>().swap(probes_);
     }
 
     // The value of an id given by add(); its bytes stay as long as this.
@@ -426,10 +423,9 @@ private:
     DistinctBytes blobs_;
     std::unordered_map<qint64, std::uint32_t> integers_;
     std::unordered_map<double, std::uint32_t> reals_;
-    std::vector<Value> values_;                // by id - 1
-    std::uint32_t lastText_ = 0;               // the id of the text added last
-    std::string lastTextBytes_;                // and its bytes
-    std::vector<DistinctBytes::Probe> probes_; // of a batch given to addAll()
+    std::vector<Value> values_;  // by id - 1
+    std::uint32_t lastText_ = 0; // the id of the text added last
+    std::string lastTextBytes_;  // and its bytes
     // The distinct texts, in the order of their ids, as far as collected.
     std::size_t collected_ = 0; // values looked at
     std::vector<std::uint32_t> textIds_;

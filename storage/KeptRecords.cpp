@@ -259,26 +259,30 @@ std::shared_ptr<const KeptRecords> KeptRecords::read(sqlite3* db, const QString&
         columns[column].ids.reserve(expected);
     if (byteFields > 0)
         kept->starts_.reserve(expected);
-    // The sort fields' values are taken in batches, their texts copied aside, so that each
-    // field looks its values up together.
+    // The sort fields' values are taken in batches, so that each field looks its values up
+    // together. A text's probe is taken while the row is current; a text as short as a probe's
+    // head is read from there, only longer texts and blobs being copied aside.
     constexpr std::size_t Batch = 256;
+    constexpr std::size_t NotAside = std::numeric_limits<std::size_t>::max();
     const std::size_t sortWidth = order.size();
-    std::vector<std::vector<SortValue>> batch(sortWidth);
-    std::vector<std::vector<std::size_t>> asideAt(sortWidth); // where the bytes start in aside
+    std::vector<std::vector<SortValue>> batch(sortWidth, std::vector<SortValue>(Batch));
+    // Never resized: the short texts' bytes lie in their probes.
+    std::vector<std::vector<engine::DistinctBytes::Probe>> probes(
+        sortWidth, std::vector<engine::DistinctBytes::Probe>(Batch));
+    std::vector<std::vector<std::size_t>> asideAt(sortWidth, std::vector<std::size_t>(Batch));
     std::string aside;
     std::size_t pending = 0;
     auto lookUpBatch = [&] {
         for (std::size_t k = 0; k < sortWidth; ++k) {
             std::vector<SortValue>& values = batch[k];
             for (std::size_t r = 0; r < pending; ++r)
-                values[r].bytes =
-                    std::string_view(aside).substr(asideAt[k][r], values[r].bytes.size());
+                if (asideAt[k][r] != NotAside)
+                    values[r].bytes =
+                        std::string_view(aside).substr(asideAt[k][r], values[r].bytes.size());
             Column& column = columns[sortColumns[k]];
             column.ids.resize(column.ids.size() + pending);
-            column.values->addAll(values.data(), pending,
+            column.values->addAll(values.data(), probes[k].data(), pending,
                                   column.ids.data() + column.ids.size() - pending);
-            values.clear();
-            asideAt[k].clear();
         }
         aside.clear();
         pending = 0;
@@ -292,12 +296,26 @@ std::shared_ptr<const KeptRecords> KeptRecords::read(sqlite3* db, const QString&
         int resultColumn = 1;
         if (sortWidth > 0) {
             for (std::size_t k = 0; k < sortWidth; ++k) {
-                SortValue value = engine::columnValue(row, resultColumn++);
-                asideAt[k].push_back(aside.size());
-                aside.append(value.bytes);
+                SortValue& value = batch[k][pending];
+                value = engine::columnValue(row, resultColumn++);
+                std::size_t& at = asideAt[k][pending];
+                at = NotAside;
+                if (value.type == SortValue::Type::Text) {
+                    engine::DistinctBytes::Probe& probe = probes[k][pending];
+                    probe = engine::DistinctBytes::probeOf(value.bytes);
+                    if (value.bytes.size() <= sizeof probe.head) {
+                        value.bytes = std::string_view(reinterpret_cast<const char*>(probe.head),
+                                                       value.bytes.size());
+                        continue;
+                    }
+                }
+                if (value.bytes.empty()) {
+                    value.bytes = {}; // no pointer left into the row
+                    continue;
+                }
                 // Pointed into aside once the batch is whole: aside may move until then.
-                value.bytes = std::string_view(aside.data(), value.bytes.size());
-                batch[k].push_back(value);
+                at = aside.size();
+                aside.append(value.bytes);
             }
             if (++pending == Batch)
                 lookUpBatch();
