@@ -1,5 +1,7 @@
 #include "calllog/CallLines.h"
 #include "calllog/ListingHelp.h"
+#include "storage/Database.h"
+#include "support/LogFolder.h"
 #include "ui/Look.h"
 
 #include <QDir>
@@ -10,65 +12,62 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// A read of the calls of a folder's call log, in Idx order.
+std::shared_ptr<const storage::KeptRecords> readOf(const testing::LogFolder& folder) {
+    return storage::Database::open(folder.callLog())
+        ->readKept(QStringLiteral("SELECT Idx, Noms FROM Comm ORDER BY Idx"));
+}
+
+QString nameLine(const storage::KeptRecords& read, int position) {
+    return read.field(position, 1).toString();
+}
+
+} // namespace
+
 class TestCallLines : public QObject {
     Q_OBJECT
 private slots:
     void linesAndKeys();
-    void appendTellsTheViewOnce();
-    void linesAcrossBlocks();
+    void linesTellTheViewOnce();
     void rulerSetsTheSidewaysExtent();
     void helpFileFoundFromAnyFolder();
 };
 
 void TestCallLines::linesAndKeys() {
+    const testing::LogFolder folder(
+        {testing::call(40000, QStringLiteral("01 02"), QStringLiteral("Zoé")),
+         testing::call(40007, QStringLiteral("03"), QString()),
+         testing::call(40009, QStringLiteral("04"), QStringLiteral("Émile"))});
     calllog::CallLines lines;
-    lines.append(40000, QStringLiteral("Zoé   (01 02)"));
-    lines.append(7, QString());
-    lines.append(3, QStringLiteral("Émile"));
+    lines.showRead(readOf(folder), &nameLine);
     lines.endAppend();
     QCOMPARE(lines.rowCount(), 3);
     QCOMPARE(lines.idxAt(0), 40000);
-    QCOMPARE(lines.idxAt(2), 3);
-    QCOMPARE(lines.data(lines.index(0)).toString(), QStringLiteral("Zoé   (01 02)"));
+    QCOMPARE(lines.idxAt(2), 40009);
+    QCOMPARE(lines.data(lines.index(0)).toString(), QStringLiteral("Zoé"));
     QCOMPARE(lines.data(lines.index(1)).toString(), QString());
     QCOMPARE(lines.line(2), QStringLiteral("Émile"));
     lines.clear();
     QCOMPARE(lines.rowCount(), 0);
 }
 
-void TestCallLines::appendTellsTheViewOnce() {
+void TestCallLines::linesTellTheViewOnce() {
+    QList<common::Comm> calls;
+    for (int i = 0; i < 1000; ++i)
+        calls << testing::call(0, QString::number(i), QString::number(i));
+    const testing::LogFolder folder(calls);
     calllog::CallLines lines;
     QSignalSpy inserted(&lines, &QAbstractItemModel::rowsInserted);
-    for (int i = 0; i < 1000; ++i)
-        lines.append(i, QString::number(i));
+    lines.showRead(readOf(folder), &nameLine);
     QCOMPARE(lines.rowCount(), 0); // not told yet
     lines.endAppend();
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(inserted.at(0).at(1).toInt(), 0);
     QCOMPARE(inserted.at(0).at(2).toInt(), 999);
     QCOMPARE(lines.rowCount(), 1000);
-}
-
-// Enough lines of every length, empty ones among them, to fill several blocks of text: each
-// line reads back whole, in UTF-8 or as text.
-void TestCallLines::linesAcrossBlocks() {
-    calllog::CallLines lines;
-    QStringList expected;
-    for (int i = 0; i < 120000; ++i) {
-        const QString line =
-            i % 7 == 0 ? QString() : QStringLiteral("%1 Hélène ").arg(i).repeated(1 + i % 5);
-        expected << line;
-        if (i % 2)
-            lines.append(i, line);
-        else
-            lines.appendUtf8(i, line.toUtf8());
-    }
-    lines.endAppend();
-    QCOMPARE(lines.rowCount(), expected.size());
-    for (int i = 0; i < expected.size(); ++i) {
-        if (lines.line(i) != expected.at(i) || lines.idxAt(i) != i)
-            QFAIL(qPrintable(QStringLiteral("line %1 reads \"%2\"").arg(i).arg(lines.line(i))));
-    }
+    QCOMPARE(lines.line(999), QStringLiteral("999"));
 }
 
 void TestCallLines::rulerSetsTheSidewaysExtent() {
@@ -78,10 +77,11 @@ void TestCallLines::rulerSetsTheSidewaysExtent() {
     view->setUniformItemSizes(true);
     view->setFont(ui::sansSerif(8.25));
     view->setGeometry(0, 0, 120, 200);
+    const testing::LogFolder folder(
+        QList<common::Comm>(50, testing::call(0, QStringLiteral("01"), QStringLiteral("court"))));
     calllog::CallLines lines;
     view->setModel(&lines);
-    for (int i = 0; i < 50; ++i)
-        lines.append(i, QStringLiteral("court"));
+    lines.showRead(readOf(folder), &nameLine);
     lines.endAppend();
     window.show();
 
