@@ -44,9 +44,7 @@ constexpr CommField LastFoundField = CommField::Dates;
 // selectionLine() of the record at that place of the list's read (Idx, Num and Noms at their
 // own positions).
 QString selectionLineOfRead(const storage::KeptRecords& read, int position) {
-    return QString::fromUtf8(read.fieldUtf8(position, CommField::Num)) +
-           QStringLiteral("   ( Idx=") + QString::number(read.key(position)) +
-           QStringLiteral(") --> ") + QString::fromUtf8(read.fieldUtf8(position, CommField::Noms));
+    return selectionLine(common::commFromRead(read, position, CommField::Noms));
 }
 
 // The line of a found call, from the search's read (fields Idx to Dates).
